@@ -11,3 +11,29 @@ function(corvane_target_defaults target)
     -Werror)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
 endfunction()
+
+# A core module: every .cpp below the calling folder, or an interface library
+# while the module has no sources yet.
+function(corvane_module name)
+  cmake_parse_arguments(arg "" "" "DEPENDS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    corvane_target_defaults(${name})
+    target_link_libraries(${name} PUBLIC corvane_common ${arg_DEPENDS})
+  else()
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE corvane_common ${arg_DEPENDS})
+  endif()
+endfunction()
+
+# Adds every subfolder of the calling folder that has a CMakeLists.txt, so
+# tests, benchmarks and tools can be added without editing a shared list.
+function(corvane_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(dir IN LISTS children)
+    if(IS_DIRECTORY ${dir} AND EXISTS ${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()
