@@ -1,0 +1,32 @@
+#pragma once
+
+// Percent-encoding with the standard's encode sets, over UTF-8 text. Every
+// non-ASCII byte is encoded in every set; the sets differ in ASCII only.
+
+#include <string>
+#include <string_view>
+
+namespace corvane::url {
+
+enum class EncodeSet {
+  C0Control,       // C0 controls and everything above '~'
+  Fragment,        // C0Control + space " < > `
+  Query,           // C0Control + space " # < >
+  SpecialQuery,    // Query + '
+  Path,            // Query + ? ^ ` { }
+  Userinfo,        // Path + / : ; = @ [ \ ] |
+  Component,       // Userinfo + $ % & + ,
+  FormUrlencoded,  // Component + ! ' ( ) ~
+};
+
+// True when the byte `c` is percent-encoded in `set`.
+bool in_encode_set(unsigned char c, EncodeSet set);
+
+// Appends `input` to `out`, percent-encoding the bytes in `set`.
+void percent_encode_append(std::string& out, std::string_view input, EncodeSet set);
+std::string percent_encode(std::string_view input, EncodeSet set);
+
+// Replaces every "%XY" (hex digits) with its byte; other '%' are kept.
+std::string percent_decode(std::string_view input);
+
+}  // namespace corvane::url
