@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "common/result.h"
+#include "downloads/download_pref.h"
 #include "downloads/folder_picker.h"
 #include "downloads/user_folders.h"
 
@@ -25,14 +26,17 @@ struct DownloadContext {
   std::string app_id;
 };
 
-// Writes `bytes` as a new file in the download folder and returns its full path.
+// Writes `bytes` as a new file in the download folder (the remembered one, else
+// home/Downloads, never created) under the cleaned name or the first free
+// numbered one, and returns its full path. Nothing is left behind on failure.
 Result<std::string> save_download(const DownloadContext& context, std::string_view filename,
                                   std::span<const std::uint8_t> bytes);
 
 // The remembered download folder, or nothing.
 std::optional<std::string> get_download_dir(const DownloadContext& context);
 
-// Shows the folder picker and remembers the choice. Blocks the calling thread
+// Shows the folder picker and remembers the choice when it is an existing
+// directory. Blocks the calling thread
 // until the user closes the picker: call it from a worker, never the main thread.
 Result<std::optional<std::string>> pick_download_dir(const DownloadContext& context);
 
