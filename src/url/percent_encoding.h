@@ -22,7 +22,12 @@ enum class EncodeSet {
 // True when the byte `c` is percent-encoded in `set`.
 bool in_encode_set(unsigned char c, EncodeSet set);
 
-// Appends `input` to `out`, percent-encoding the bytes in `set`.
+// Appends the byte `c` to `out`, as "%XY" when it is in `set`. (Unlike
+// percent_encode_append, a space stays a space in FormUrlencoded.)
+void percent_encode_byte(std::string& out, unsigned char c, EncodeSet set);
+
+// Appends `input` to `out`, percent-encoding the bytes in `set`; with
+// FormUrlencoded a space becomes '+'.
 void percent_encode_append(std::string& out, std::string_view input, EncodeSet set);
 std::string percent_encode(std::string_view input, EncodeSet set);
 

@@ -63,9 +63,10 @@ inline bool can_parse(std::string_view input, const Url* base = nullptr) {
 }
 
 // The URL interface's setters. Each modifies `url` in place exactly as
-// assigning the attribute does; invalid values leave `url` unchanged.
-// set_href returns false (and leaves `url` unchanged) when the new value does
-// not parse; the others return nothing since the interface ignores failures.
+// assigning the attribute in a browser does: values that can't apply are
+// ignored, and a partly valid one applies its valid part (set_host with
+// "example.com:bad" changes the host and keeps the port). set_href returns
+// false and leaves `url` unchanged when the value does not parse.
 bool set_href(Url& url, std::string_view value);
 void set_protocol(Url& url, std::string_view value);
 void set_username(Url& url, std::string_view value);

@@ -40,9 +40,9 @@ enum class ParserState {
 // default Url and receives the result. With a state override `url` is
 // modified in place, including the early returns the setters rely on (e.g.
 // a scheme change that would alter specialness leaves `url` as it was).
-// Returns false on failure; on failure `url` may be partly modified when a
-// state override is given, exactly as in the standard algorithm, so setters
-// work on a copy.
+// Returns false on failure. With a state override, a failure can leave
+// `url` partly modified (e.g. a host set before an invalid port), which is
+// what the URL setters are defined to do.
 bool basic_parse(std::string_view input, const Url* base, Url& url,
                  std::optional<ParserState> state_override = std::nullopt);
 
