@@ -1,0 +1,29 @@
+#include "platform/opener.h"
+
+#include <gdk/gdk.h>
+#include <gio/gio.h>
+
+namespace corvane::platform {
+
+namespace {
+
+void on_launched(GObject* /*source*/, GAsyncResult* result, gpointer /*user_data*/) {
+  GError* error = nullptr;
+  if (!g_app_info_launch_default_for_uri_finish(result, &error)) g_clear_error(&error);
+}
+
+}  // namespace
+
+Result<void> DesktopOpener::open(const std::string& address) {
+  // The display's launch context gives the launched program a startup
+  // notification / activation token, so the browser may take the focus.
+  GAppLaunchContext* context = nullptr;
+  if (GdkDisplay* display = gdk_display_get_default()) {
+    context = G_APP_LAUNCH_CONTEXT(gdk_display_get_app_launch_context(display));
+  }
+  g_app_info_launch_default_for_uri_async(address.c_str(), context, nullptr, on_launched, nullptr);
+  if (context) g_object_unref(context);
+  return {};
+}
+
+}  // namespace corvane::platform
