@@ -5,65 +5,47 @@
 namespace corvane::url::detail {
 namespace {
 
-// Length of the well-formed sequence starting at `i`, or 0 when the bytes
-// there are not one. The first byte's range limits the second byte so that
-// overlongs, surrogates and values above U+10FFFF are rejected.
-std::size_t sequence_length(std::string_view s, std::size_t i) {
-  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char lead = byte(i);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
+// What a lead byte allows: the sequence length, and the range of the second
+// byte, which rules out overlongs, surrogates and values above U+10FFFF.
+struct Lead {
+  std::size_t length = 0;  // 0: not a lead byte
   unsigned char low = 0x80;
   unsigned char high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
+};
+
+Lead read_lead(unsigned char lead) {
+  Lead result;
+  if (lead < 0x80) {
+    result.length = 1;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    result.length = 2;
   } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
+    result.length = 3;
+    if (lead == 0xE0) result.low = 0xA0;
+    if (lead == 0xED) result.high = 0x9F;
   } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
+    result.length = 4;
+    if (lead == 0xF0) result.low = 0x90;
+    if (lead == 0xF4) result.high = 0x8F;
   }
-  if (i + length > s.size()) return 0;
-  if (byte(i + 1) < low || byte(i + 1) > high) return 0;
-  for (std::size_t k = 2; k < length; ++k) {
-    if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
-  }
-  return length;
+  return result;
 }
 
-// Bytes of the longest prefix of a valid sequence at `i` (at least 1): the
-// "maximal subpart" a decoder replaces with a single U+FFFD.
-std::size_t maximal_subpart(std::string_view s, std::size_t i) {
-  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char lead = byte(i);
-  std::size_t length = 0;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 1;
-  }
+// How many bytes at `i` continue a valid sequence: its length when the
+// sequence is complete, otherwise the "maximal subpart" (at least 1) that a
+// decoder replaces with one U+FFFD.
+std::size_t valid_prefix(std::string_view s, std::size_t i, bool& complete) {
+  Lead lead = read_lead(static_cast<unsigned char>(s[i]));
+  complete = false;
+  if (lead.length == 0) return 1;
   std::size_t k = 1;
-  for (; k < length && i + k < s.size(); ++k) {
-    unsigned char b = byte(i + k);
-    if (b < low || b > high) break;
-    low = 0x80;
-    high = 0xBF;
+  for (; k < lead.length && i + k < s.size(); ++k) {
+    auto b = static_cast<unsigned char>(s[i + k]);
+    if (b < lead.low || b > lead.high) break;
+    lead.low = 0x80;
+    lead.high = 0xBF;
   }
+  complete = k == lead.length;
   return k;
 }
 
@@ -76,9 +58,9 @@ bool is_valid_utf8(std::string_view s) {
       ++i;
       continue;
     }
-    std::size_t length = sequence_length(s, i);
-    if (length == 0) return false;
-    i += length;
+    bool complete = false;
+    i += valid_prefix(s, i, complete);
+    if (!complete) return false;
   }
   return true;
 }
@@ -88,14 +70,14 @@ std::string to_valid_utf8(std::string_view s) {
   out.reserve(s.size() + 8);
   std::size_t i = 0;
   while (i < s.size()) {
-    std::size_t length = sequence_length(s, i);
-    if (length != 0) {
+    bool complete = false;
+    std::size_t length = valid_prefix(s, i, complete);
+    if (complete) {
       out.append(s.substr(i, length));
-      i += length;
     } else {
       out.append("\xEF\xBF\xBD");
-      i += maximal_subpart(s, i);
     }
+    i += length;
   }
   return out;
 }

@@ -124,6 +124,20 @@ class Parser {
   }
   // '/' always ends a segment or authority; '\' does too for special URLs.
   bool is_slash(int ch) const { return ch == '/' || (special() && ch == '\\'); }
+  // '?' starts the query and '#' the fragment; true when `ch` was either.
+  bool enter_query_or_fragment(int ch) {
+    if (ch == '?') {
+      url_.query.emplace();
+      state_ = ParserState::Query;
+      return true;
+    }
+    if (ch == '#') {
+      url_.fragment.emplace();
+      state_ = ParserState::Fragment;
+      return true;
+    }
+    return false;
+  }
   void copy_authority_from_base() {
     url_.username = base_->username;
     url_.password = base_->password;
@@ -311,13 +325,7 @@ Parser::Step Parser::relative() {
   copy_authority_from_base();
   url_.path = base_->path;
   url_.query = base_->query;
-  if (ch == '?') {
-    url_.query.emplace();
-    state_ = ParserState::Query;
-  } else if (ch == '#') {
-    url_.fragment.emplace();
-    state_ = ParserState::Fragment;
-  } else if (ch != kEof) {
+  if (!enter_query_or_fragment(ch) && ch != kEof) {
     url_.query.reset();
     shorten_path(url_);
     state_ = ParserState::Path;
@@ -455,13 +463,7 @@ Parser::Step Parser::file() {
     url_.host = base_->host;
     url_.path = base_->path;
     url_.query = base_->query;
-    if (ch == '?') {
-      url_.query.emplace();
-      state_ = ParserState::Query;
-    } else if (ch == '#') {
-      url_.fragment.emplace();
-      state_ = ParserState::Fragment;
-    } else if (ch != kEof) {
+    if (!enter_query_or_fragment(ch) && ch != kEof) {
       url_.query.reset();
       if (!detail::starts_with_windows_drive_letter(rest_from_pointer())) {
         shorten_path(url_);
@@ -526,12 +528,8 @@ Parser::Step Parser::path_start() {
   if (special()) {
     state_ = ParserState::Path;
     if (ch != '/' && ch != '\\') --pointer_;
-  } else if (!has_override_ && ch == '?') {
-    url_.query.emplace();
-    state_ = ParserState::Query;
-  } else if (!has_override_ && ch == '#') {
-    url_.fragment.emplace();
-    state_ = ParserState::Fragment;
+  } else if (!has_override_ && enter_query_or_fragment(ch)) {
+    // nothing more: the query or fragment state takes over
   } else if (ch != kEof) {
     state_ = ParserState::Path;
     if (ch != '/') --pointer_;
@@ -555,14 +553,7 @@ Parser::Step Parser::path() {
       url_.path.push_back(buffer_);
     }
     buffer_.clear();
-    if (ch == '?') {
-      url_.query.emplace();
-      state_ = ParserState::Query;
-    }
-    if (ch == '#') {
-      url_.fragment.emplace();
-      state_ = ParserState::Fragment;
-    }
+    enter_query_or_fragment(ch);
   } else {
     percent_encode_byte(buffer_, static_cast<unsigned char>(ch), EncodeSet::Path);
   }
@@ -572,13 +563,10 @@ Parser::Step Parser::path() {
 Parser::Step Parser::opaque_path() {
   int ch = c();
   std::string& path = *url_.opaque_path;
-  if (ch == '?') {
-    url_.query.emplace();
-    state_ = ParserState::Query;
-  } else if (ch == '#') {
-    url_.fragment.emplace();
-    state_ = ParserState::Fragment;
-  } else if (ch == ' ') {
+  if (enter_query_or_fragment(ch)) {
+    return Step::Continue;
+  }
+  if (ch == ' ') {
     std::string_view rest = remaining();
     path += (rest.starts_with('?') || rest.starts_with('#')) ? "%20" : " ";
   } else if (ch != kEof) {

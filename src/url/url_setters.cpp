@@ -6,6 +6,22 @@
 #include "url/url_parser.h"
 
 namespace corvane::url {
+namespace {
+
+// An empty value removes the part; otherwise one leading marker ('?' or
+// '#') is dropped and the rest encoded from the part's own parser state.
+void set_query_or_fragment(Url& url, std::optional<std::string> Url::*part, char marker, ParserState state,
+                           std::string_view value) {
+  if (value.empty()) {
+    (url.*part).reset();
+    return;
+  }
+  if (value.front() == marker) value.remove_prefix(1);
+  (url.*part).emplace();
+  basic_parse(value, nullptr, url, state);
+}
+
+}  // namespace
 
 bool set_href(Url& url, std::string_view value) {
   std::optional<Url> parsed = parse(value);
@@ -56,23 +72,11 @@ void set_pathname(Url& url, std::string_view value) {
 }
 
 void set_search(Url& url, std::string_view value) {
-  if (value.empty()) {
-    url.query.reset();
-    return;
-  }
-  if (value.front() == '?') value.remove_prefix(1);
-  url.query.emplace();
-  basic_parse(value, nullptr, url, ParserState::Query);
+  set_query_or_fragment(url, &Url::query, '?', ParserState::Query, value);
 }
 
 void set_hash(Url& url, std::string_view value) {
-  if (value.empty()) {
-    url.fragment.reset();
-    return;
-  }
-  if (value.front() == '#') value.remove_prefix(1);
-  url.fragment.emplace();
-  basic_parse(value, nullptr, url, ParserState::Fragment);
+  set_query_or_fragment(url, &Url::fragment, '#', ParserState::Fragment, value);
 }
 
 }  // namespace corvane::url
