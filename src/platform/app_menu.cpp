@@ -1,0 +1,110 @@
+#include "platform/app_menu.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "platform/app_menu_actions.h"
+
+namespace corvane::platform {
+namespace {
+
+// Each run of items between separators is one section: GTK draws the lines
+// between sections.
+GMenu* build_submenu(const settings::Submenu& submenu) {
+  GMenu* menu = g_menu_new();
+  g_autoptr(GMenu) section = g_menu_new();
+  const auto flush = [&] {
+    if (g_menu_model_get_n_items(G_MENU_MODEL(section)) == 0) return;
+    g_menu_append_section(menu, nullptr, G_MENU_MODEL(section));
+    g_object_unref(section);
+    section = g_menu_new();
+  };
+  for (const settings::MenuItem& item : submenu.items) {
+    if (item.is_separator()) {
+      flush();
+      continue;
+    }
+    const std::string action = "app." + std::string(settings::menu_action_name(*item.action));
+    g_menu_append(section, settings::mnemonic_label(item.label).c_str(), action.c_str());
+  }
+  flush();
+  return menu;
+}
+
+// GTK 4 application windows hide the menu bar unless asked to show it.
+void show_menu_bar_in(GtkApplication*, GtkWindow* window, gpointer) {
+  if (GTK_IS_APPLICATION_WINDOW(window)) gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window), TRUE);
+}
+
+}  // namespace
+
+GMenu* build_menu_bar(const settings::MenuBar& bar) {
+  GMenu* menu_bar = g_menu_new();
+  for (const settings::Submenu& submenu : bar.submenus) {
+    g_autoptr(GMenu) items = build_submenu(submenu);
+    g_autoptr(GMenuItem) entry =
+        g_menu_item_new_submenu(settings::mnemonic_label(submenu.title).c_str(), G_MENU_MODEL(items));
+    if (!submenu.id.empty()) g_menu_item_set_attribute(entry, kSubmenuIdAttribute, "s", submenu.id.c_str());
+    g_menu_append_item(menu_bar, entry);
+  }
+  return menu_bar;
+}
+
+GMenuModel* find_submenu(GMenuModel* bar, std::string_view id) {
+  const int count = g_menu_model_get_n_items(bar);
+  for (int i = 0; i < count; ++i) {
+    g_autofree char* item_id = nullptr;
+    if (!g_menu_model_get_item_attribute(bar, i, kSubmenuIdAttribute, "s", &item_id)) continue;
+    if (id == item_id) return g_menu_model_get_item_link(bar, i, G_MENU_LINK_SUBMENU);
+  }
+  return nullptr;
+}
+
+Result<void> install_app_menu(GtkApplication* app, const settings::MenuBar& bar, AboutInfo about) {
+  if (app == nullptr) return fail("no application to install the menu in");
+  add_app_menu_actions(app, std::move(about));
+
+  // One accelerator list per action: "Close Window" appears twice with one shortcut.
+  std::vector<std::pair<std::string, std::vector<std::string>>> accels;
+  for (const settings::Submenu& submenu : bar.submenus) {
+    for (const settings::MenuItem& item : submenu.items) {
+      if (item.is_separator() || item.shortcuts.empty()) continue;
+      const std::string action = "app." + std::string(settings::menu_action_name(*item.action));
+      auto found = std::find_if(accels.begin(), accels.end(), [&](const auto& entry) { return entry.first == action; });
+      if (found == accels.end()) found = accels.insert(accels.end(), {action, {}});
+      for (const settings::Shortcut& shortcut : item.shortcuts) {
+        std::string text = settings::accelerator_text(shortcut);
+        if (std::find(found->second.begin(), found->second.end(), text) == found->second.end()) {
+          found->second.push_back(std::move(text));
+        }
+      }
+    }
+  }
+  for (const auto& [action, texts] : accels) {
+    std::vector<const char*> list;
+    for (const std::string& text : texts) {
+      guint key = 0;
+      GdkModifierType modifiers{};
+      if (!gtk_accelerator_parse(text.c_str(), &key, &modifiers)) {
+        return fail("menu shortcut \"" + text + "\" is not a valid accelerator");
+      }
+      list.push_back(text.c_str());
+    }
+    list.push_back(nullptr);
+    gtk_application_set_accels_for_action(app, action.c_str(), list.data());
+  }
+
+  g_autoptr(GMenu) menu_bar = build_menu_bar(bar);
+  gtk_application_set_menubar(app, G_MENU_MODEL(menu_bar));
+  g_signal_connect(app, "window-added", G_CALLBACK(show_menu_bar_in), nullptr);
+  for (const auto& [id, key] : {std::pair{settings::kWindowSubmenuId, kWindowMenuKey},
+                                std::pair{settings::kHelpSubmenuId, kHelpMenuKey}}) {
+    if (GMenuModel* submenu = find_submenu(G_MENU_MODEL(menu_bar), id)) {
+      g_object_set_data_full(G_OBJECT(app), key, submenu, g_object_unref);
+    }
+  }
+  return {};
+}
+
+}  // namespace corvane::platform
