@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "pattern_json.h"
 #include "url/url.h"
 #include "url/url_pattern.h"
 
@@ -63,51 +64,7 @@ json load_cases() {
   return json::parse(replace_lone_surrogates(buffer.str()));
 }
 
-UrlPatternInit init_from(const json& object) {
-  UrlPatternInit init;
-  auto take = [&](const char* key, std::optional<std::string>& member) {
-    if (object.contains(key)) member = object.at(key).get<std::string>();
-  };
-  take("protocol", init.protocol);
-  take("username", init.username);
-  take("password", init.password);
-  take("hostname", init.hostname);
-  take("port", init.port);
-  take("pathname", init.pathname);
-  take("search", init.search);
-  take("hash", init.hash);
-  take("baseURL", init.base_url);
-  return init;
-}
-
-UrlPatternInput input_from(const json& value) {
-  if (value.is_string()) return value.get<std::string>();
-  return init_from(value);
-}
-
-// new URLPattern(...args): (), (input), (input, baseURL), (input, options),
-// (input, baseURL, options). Any other shape is a type error.
-Result<UrlPattern> construct(const json& args) {
-  if (args.empty()) return UrlPattern::create(UrlPatternInit{});
-  const UrlPatternInput input = input_from(args[0]);
-  std::optional<std::string> base;
-  UrlPatternOptions options;
-  std::size_t next = 1;
-  if (args.size() > next && args[next].is_string()) base = args[next++].get<std::string>();
-  if (args.size() > next && args[next].is_object()) {
-    options.ignore_case = args[next].value("ignoreCase", false);
-    ++next;
-  }
-  if (next != args.size()) return fail("arguments of an unexpected type");
-  return UrlPattern::create(input, base, options);
-}
-
-Result<std::optional<UrlPatternResult>> run_exec(const UrlPattern& pattern, const json& args) {
-  if (args.empty()) return pattern.exec(UrlPatternInit{});
-  std::optional<std::string> base;
-  if (args.size() > 1) base = args[1].get<std::string>();
-  return pattern.exec(input_from(args[0]), base);
-}
+UrlPatternInput input_from(const json& value) { return json_shapes::input_from_json(value).value(); }
 
 bool has_component(const json& list, const char* component) {
   return list.is_array() && std::find(list.begin(), list.end(), component) != list.end();
@@ -193,7 +150,7 @@ std::optional<std::string> init_member(const UrlPatternInit& init, const std::st
 // Checks one case; returns the faults found (empty when it passes).
 std::vector<std::string> check_case(const json& entry) {
   std::vector<std::string> faults;
-  const auto pattern = construct(entry["pattern"]);
+  const auto pattern = json_shapes::construct_from_json(entry["pattern"]);
   const json expected_obj = entry.value("expected_obj", json::object());
   if (expected_obj.is_string() && expected_obj == "error") {
     if (pattern.ok()) faults.push_back("construction succeeded, expected an error");
@@ -212,7 +169,7 @@ std::vector<std::string> check_case(const json& entry) {
 
   const json inputs = entry.value("inputs", json::array());
   const json expected_match = entry.value("expected_match", json());
-  const auto executed = run_exec(pattern.value(), inputs);
+  const auto executed = json_shapes::exec_from_json(pattern.value(), inputs);
   const auto tested = inputs.empty()       ? pattern.value().test(UrlPatternInit{})
                       : inputs.size() > 1  ? pattern.value().test(input_from(inputs[0]), inputs[1].get<std::string>())
                                            : pattern.value().test(input_from(inputs[0]));
