@@ -1,0 +1,60 @@
+#include "bridge/download_command_handler.h"
+
+#include "bridge/argument_reader.h"
+
+namespace corvane::bridge {
+namespace {
+
+void reply_folder(ReplyHandle reply, const std::optional<std::string>& folder) {
+  if (folder) {
+    std::move(reply).resolve_string(*folder);
+  } else {
+    std::move(reply).resolve_null();
+  }
+}
+
+void save(const downloads::DownloadContext& context, PageCommandCall& call) {
+  // Arguments in parameter order: the first that fails ends the call.
+  ArgumentReader arguments(call.payload, call.command);
+  auto filename = arguments.string("filename");
+  if (!filename) return std::move(call.reply).reject(filename.error());
+  auto bytes = arguments.bytes("bytes");
+  if (!bytes) return std::move(call.reply).reject(bytes.error());
+  auto path = downloads::save_download(context, *filename, bytes->bytes());
+  if (!path) return std::move(call.reply).reject(path.error());
+  std::move(call.reply).resolve_string(*path);
+}
+
+}  // namespace
+
+DownloadCommandHandler::DownloadCommandHandler(downloads::DownloadContext context,
+                                               TaskRunner& runner)
+    : context_(std::move(context)), runner_(&runner) {}
+
+bool DownloadCommandHandler::is_download_command(std::string_view name) {
+  return name == "save_download" || name == "get_download_dir" || name == "pick_download_dir" ||
+         name == "reset_download_dir";
+}
+
+bool DownloadCommandHandler::operator()(PageCommandCall& call) const {
+  const std::string_view name = call.command;
+  if (name == "save_download") {
+    save(context_, call);
+  } else if (name == "get_download_dir") {
+    reply_folder(std::move(call.reply), downloads::get_download_dir(context_));
+  } else if (name == "reset_download_dir") {
+    downloads::reset_download_dir(context_);
+    std::move(call.reply).resolve_null();
+  } else if (name == "pick_download_dir") {
+    runner_->post([context = context_, call = std::move(call)]() mutable {
+      auto folder = downloads::pick_download_dir(context);
+      if (!folder) return std::move(call.reply).reject(folder.error());
+      reply_folder(std::move(call.reply), *folder);
+    });
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace corvane::bridge

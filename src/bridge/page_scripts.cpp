@@ -1,0 +1,25 @@
+#include "bridge/page_scripts.h"
+
+#include <nlohmann/json.hpp>
+
+#include "bridge/transport.h"
+
+namespace corvane::bridge {
+
+std::vector<std::string> page_scripts(const BridgeKey& key) {
+  std::vector<std::string> scripts;
+  for (const PageScriptSource& script : page_script_sources()) {
+    scripts.emplace_back(script.source);
+  }
+  // The configuration goes in as a JSON value, so no text of it can change
+  // what the script does.
+  const nlohmann::json config = {
+      {"endpoint", std::string(kTransportBase)},
+      {"keyHeader", std::string(kKeyHeader)},
+      {"key", key.text()},
+  };
+  scripts.front() = "(" + scripts.front() + "\n)(" + config.dump() + ");\n";
+  return scripts;
+}
+
+}  // namespace corvane::bridge

@@ -1,0 +1,25 @@
+#pragma once
+
+// How page command calls travel between the page-script API and the shell:
+// `fetch` POST to kTransportBase + the percent-encoded command name, the
+// per-start key in kKeyHeader, the payload as the body (payload.h), the reply
+// as JSON with a status telling success from failure.
+
+#include <string_view>
+
+namespace corvane::bridge {
+
+inline constexpr std::string_view kTransportScheme = "corvane-ipc";
+inline constexpr std::string_view kTransportBase = "corvane-ipc://localhost/";
+inline constexpr std::string_view kKeyHeader = "Corvane-Bridge-Key";
+
+inline constexpr int kStatusOk = 200;           // the reply's JSON value
+inline constexpr int kStatusRejected = 400;     // the call's error value, a JSON string
+inline constexpr int kStatusForbidden = 403;    // refused before any check: no or "null" origin
+inline constexpr int kStatusUnauthorized = 401; // refused: not this start's key
+inline constexpr int kStatusBadMethod = 405;    // refused: not a POST
+
+// Message for a call without this start's key.
+inline constexpr std::string_view kMissingKeyMessage = "Bridge call without this start's key";
+
+}  // namespace corvane::bridge

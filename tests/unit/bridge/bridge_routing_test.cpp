@@ -1,0 +1,131 @@
+// The bridge's check and routing: refusals, plugin groups, the page command
+// handler, the channel-fetch exemption.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bridge/bridge.h"
+
+namespace corvane::bridge {
+namespace {
+
+constexpr const char* kService = "https://app.corvane.example/page?x#y";
+constexpr const char* kLocal = "corvane-app://localhost/index.html";
+
+struct Routed {
+  std::vector<std::string> log;  // what ran, in order
+  std::vector<Reply> replies;
+};
+
+class BridgeRouting : public ::testing::Test {
+ protected:
+  BridgeRouting()
+      : bridge_(std::move(PermissionSet::build(acl::resolved_acl(), {"app.corvane.example"})).value(),
+                [this](PageCommandCall& call) {
+                  routed_.log.push_back("handler:" + call.command);
+                  if (call.command != "get_download_dir") return false;
+                  std::move(call.reply).resolve_string("/dl");
+                  return true;
+                }) {
+    bridge_.register_group("notification", [this](std::string command, PageCommandCall call) {
+      routed_.log.push_back("notification:" + command + ":" + std::to_string(call.grants.size()));
+      if (command == "notify") return std::move(call.reply).resolve_null();
+      std::move(call.reply).reject(not_found_message(command));
+    });
+    bridge_.register_group("window", [this](std::string command, PageCommandCall call) {
+      routed_.log.push_back("window:" + command);
+      std::move(call.reply).resolve_string("Corvane");
+    });
+    bridge_.register_group("__bridge", [this](std::string command, PageCommandCall call) {
+      routed_.log.push_back("__bridge:" + command);
+      std::move(call.reply).resolve_json("[]");
+    });
+  }
+
+  // Sends one call and returns its reply ("ok <json>" or "error <json>").
+  std::string call(const std::string& command, const char* address = kService,
+                   const char* window = "main") {
+    const std::size_t before = routed_.replies.size();
+    PageCommandCall c{command, Payload(), window, "main", Origin{Origin::Kind::remote, address}, {},
+                      ReplyHandle([this](Reply reply) { routed_.replies.push_back(std::move(reply)); })};
+    bridge_.receive(std::move(c));
+    EXPECT_EQ(routed_.replies.size(), before + 1) << "exactly one reply for " << command;
+    if (routed_.replies.size() != before + 1) return "";
+    const Reply& reply = routed_.replies.back();
+    return (reply.ok ? "ok " : "error ") + reply.json;
+  }
+
+  Routed routed_;
+  Bridge bridge_;
+};
+
+TEST_F(BridgeRouting, RefusalsNameTheCommandExactlyAsSent) {
+  EXPECT_EQ(call("plugin:dialog|open"), R"(error "Command plugin:dialog|open not allowed by ACL")");
+  EXPECT_EQ(call("plugin:opener|open_url", kLocal),
+            R"(error "Command plugin:opener|open_url not allowed by ACL")");
+  EXPECT_EQ(call("plugin:deep-link|get_current"),
+            R"(error "Command plugin:deep-link|get_current not allowed by ACL")");
+  EXPECT_EQ(call("Save_Download"), R"(error "Command Save_Download not allowed by ACL")");
+  EXPECT_EQ(call("save_download "), R"(error "Command save_download  not allowed by ACL")");
+  EXPECT_EQ(call("get_download_dir", "https://accounts.example.org/"),
+            R"(error "Command get_download_dir not allowed by ACL")");
+  EXPECT_EQ(call("get_download_dir", kService, "second"),
+            R"(error "Command get_download_dir not allowed by ACL")");
+  EXPECT_EQ(call("plugin:notification|listChannels"),
+            R"(error "Command plugin:notification|listChannels not allowed by ACL")");
+  // Nothing behind the check ran.
+  EXPECT_TRUE(routed_.log.empty());
+}
+
+TEST_F(BridgeRouting, AllowedCallsReachTheirGroupOrTheHandler) {
+  EXPECT_EQ(call("get_download_dir"), R"(ok "/dl")");
+  EXPECT_EQ(call("plugin:notification|notify"), "ok null");
+  EXPECT_EQ(call("plugin:notification|cancel"), R"(error "Command cancel not found")");
+  EXPECT_EQ(call("plugin:window|title", kLocal), R"(ok "Corvane")");
+  EXPECT_EQ(routed_.log, (std::vector<std::string>{"handler:get_download_dir",
+                                                   "notification:notify:2",
+                                                   "notification:cancel:2", "window:title"}));
+}
+
+TEST_F(BridgeRouting, AllowedNamesWithoutAServiceOrHandler) {
+  // Granted to local pages, but no tray service is registered.
+  EXPECT_EQ(call("plugin:tray|new", kLocal), R"(error "plugin tray not found")");
+  // Granted, but the handler does not know it.
+  EXPECT_EQ(call("save_download"), R"(error "Command save_download not found")");
+}
+
+TEST_F(BridgeRouting, ChannelFetchIsNeverChecked) {
+  EXPECT_EQ(call(std::string(kChannelFetchCommand), "https://anywhere.example/", "other"), "ok []");
+  EXPECT_EQ(routed_.log, std::vector<std::string>{"__bridge:fetch_channel_data"});
+}
+
+TEST(BridgeNames, PluginNamesSplitAtTheFirstBar) {
+  std::vector<std::string> seen;
+  static constexpr std::string_view kMain[] = {"main"};
+  static constexpr acl::GrantEntry kAnyLocal[] = {{true, "", kMain, {}, std::nullopt}};
+  static constexpr acl::CommandGrants kAllowed[] = {{"plugin:g", kAnyLocal},
+                                                    {"plugin:g|", kAnyLocal},
+                                                    {"plugin:g|a|b", kAnyLocal},
+                                                    {"plugin:|x", kAnyLocal}};
+  acl::ResolvedAcl data;
+  data.allowed = kAllowed;
+  data.check_own_commands = true;
+  Bridge bridge(std::move(PermissionSet::build(data, {"svc.test"})).value(), nullptr);
+  bridge.register_group("g", [&seen](std::string command, PageCommandCall call) {
+    seen.push_back("[" + command + "]");
+    std::move(call.reply).resolve_null();
+  });
+  std::vector<std::string> replies;
+  for (const char* name : {"plugin:g", "plugin:g|", "plugin:g|a|b", "plugin:|x", "plain"}) {
+    bridge.receive({name, Payload(), "main", "main", Origin{Origin::Kind::remote, kLocal}, {},
+                    ReplyHandle([&replies](Reply r) { replies.push_back(r.json); })});
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"[]", "[]", "[a|b]"}));
+  EXPECT_EQ(replies, (std::vector<std::string>{"null", "null", "null", R"("plugin  not found")",
+                                               R"("Command plain not allowed by ACL")"}));
+}
+
+}  // namespace
+}  // namespace corvane::bridge
