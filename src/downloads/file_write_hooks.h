@@ -19,9 +19,12 @@ struct FileWriteHooks {
   // Runs after a candidate name was found free and before the file is linked
   // under it.
   std::function<void(const std::string& candidate_name)> before_link;
-  // Takes the hidden-temporary-name route, as on a file system that has no
-  // unnamed temporary files.
+  // Act as on a file system without unnamed temporary files, without hard
+  // links too, and without renaming that refuses to replace: each takes the
+  // next fallback route.
   bool without_unnamed_temporary = false;
+  bool without_hard_links = false;
+  bool without_exclusive_rename = false;
 };
 
 }  // namespace corvane::downloads

@@ -74,15 +74,19 @@ int link_under(int dir_fd, PendingFile& pending, const std::string& name,
     return errno;
   }
   const char* temporary = pending.temporary_name.c_str();
-  if (::linkat(dir_fd, temporary, dir_fd, name.c_str(), 0) == 0) return 0;
-  if (!hard_links_unsupported(errno)) return errno;
+  if (!hooks.without_hard_links) {
+    if (::linkat(dir_fd, temporary, dir_fd, name.c_str(), 0) == 0) return 0;
+    if (!hard_links_unsupported(errno)) return errno;
+  }
   // File systems without hard links (FAT on removable drives) can still
   // rename without replacing.
-  if (::renameat2(dir_fd, temporary, dir_fd, name.c_str(), RENAME_NOREPLACE) == 0) {
-    pending.temporary_name.clear();
-    return 0;
+  if (!hooks.without_exclusive_rename) {
+    if (::renameat2(dir_fd, temporary, dir_fd, name.c_str(), RENAME_NOREPLACE) == 0) {
+      pending.temporary_name.clear();
+      return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS) return errno;
   }
-  if (errno != EINVAL && errno != ENOSYS) return errno;
   // Nor that (some FUSE file systems): create the name exclusively and write
   // the bytes once more, removing the file again if that fails.
   UniqueFd target(::openat(dir_fd, name.c_str(),

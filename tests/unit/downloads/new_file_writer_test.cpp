@@ -24,15 +24,23 @@ std::span<const std::uint8_t> as_bytes(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-// Both ways to a complete file: the unnamed temporary file, and the hidden
-// temporary name used where the file system has none.
-class NewFileWriter : public ::testing::TestWithParam<bool> {
+// Every way to a complete file under its name: an unnamed temporary file
+// linked in; and where the file system lacks one, a hidden temporary name
+// that is linked, renamed without replacing, or (lacking both) written
+// again under an exclusively created name.
+enum class Route { kUnnamed, kHiddenLinked, kHiddenRenamed, kHiddenRewritten };
+
+FileWriteHooks hooks_for(Route route) {
+  FileWriteHooks hooks;
+  hooks.without_unnamed_temporary = route != Route::kUnnamed;
+  hooks.without_hard_links = route == Route::kHiddenRenamed || route == Route::kHiddenRewritten;
+  hooks.without_exclusive_rename = route == Route::kHiddenRewritten;
+  return hooks;
+}
+
+class NewFileWriter : public ::testing::TestWithParam<Route> {
  protected:
-  FileWriteHooks hooks() const {
-    FileWriteHooks hooks;
-    hooks.without_unnamed_temporary = GetParam();
-    return hooks;
-  }
+  FileWriteHooks hooks() const { return hooks_for(GetParam()); }
   Result<std::string> write(std::string_view name, std::string_view content,
                             const FileWriteHooks& with) {
     return write_new_file(scratch_.path().native(), name, as_bytes(content), with);
@@ -44,8 +52,18 @@ class NewFileWriter : public ::testing::TestWithParam<bool> {
   ScratchFolder scratch_;
 };
 
-INSTANTIATE_TEST_SUITE_P(TemporaryKinds, NewFileWriter, ::testing::Bool(),
-                         [](const auto& kind) { return kind.param ? "HiddenName" : "Unnamed"; });
+INSTANTIATE_TEST_SUITE_P(Routes, NewFileWriter,
+                         ::testing::Values(Route::kUnnamed, Route::kHiddenLinked,
+                                           Route::kHiddenRenamed, Route::kHiddenRewritten),
+                         [](const auto& route) {
+                           switch (route.param) {
+                             case Route::kUnnamed: return "Unnamed";
+                             case Route::kHiddenLinked: return "HiddenLinked";
+                             case Route::kHiddenRenamed: return "HiddenRenamed";
+                             case Route::kHiddenRewritten: return "HiddenRewritten";
+                           }
+                           return "Unknown";
+                         });
 
 TEST_P(NewFileWriter, WritesTheBytesUnderTheNameWithNewFilePermissions) {
   const mode_t previous = ::umask(027);
@@ -158,15 +176,13 @@ TEST_P(NewFileWriter, FolderNamedByASymbolicLinkIsWrittenThrough) {
 // A real full file system: a 64 KiB tmpfs, mounted in a private mount
 // namespace of a child so nothing outlives the test.
 TEST_P(NewFileWriter, FullFileSystemLeavesNothing) {
-  const bool hidden_name = GetParam();
+  const FileWriteHooks with = hooks();
   const std::string outcome = testing::in_child([&]() -> std::string {
     if (::unshare(CLONE_NEWNS) != 0) return "skip: " + std::string(std::strerror(errno));
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         ::mount("tmpfs", scratch_.path().c_str(), "tmpfs", 0, "size=64k") != 0) {
       return "skip: " + std::string(std::strerror(errno));
     }
-    FileWriteHooks with;
-    with.without_unnamed_temporary = hidden_name;
     const Result<std::string> written =
         write_new_file(scratch_.path().native(), "big.bin",
                        as_bytes(std::string(1 << 20, 'z')), with);
