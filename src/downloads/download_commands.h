@@ -36,8 +36,8 @@ Result<std::string> save_download(const DownloadContext& context, std::string_vi
 std::optional<std::string> get_download_dir(const DownloadContext& context);
 
 // Shows the folder picker and remembers the choice when it is an existing
-// directory. Blocks the calling thread
-// until the user closes the picker: call it from a worker, never the main thread.
+// directory. Blocks the calling thread until the user closes the picker: call
+// it from a worker, never the main thread.
 Result<std::optional<std::string>> pick_download_dir(const DownloadContext& context);
 
 // Forgets the remembered folder. Never fails.

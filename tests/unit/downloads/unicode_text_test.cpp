@@ -1,8 +1,12 @@
 #include "downloads/unicode_text.h"
 
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 namespace corvane::downloads {
 namespace {
@@ -78,6 +82,52 @@ TEST(Utf8, TrimRemovesUnicodeWhiteSpaceOnlyAtTheEnds) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(trim_unicode_white_space(c.text), c.trimmed) << testing::PrintToString(c.text);
+  }
+}
+
+// ICU as an independent reference: its UTF-8 to UTF-16 conversion with a
+// substitution character replaces ill-formed input the same recommended way.
+std::string icu_lossy(const std::string& bytes) {
+  std::vector<UChar> utf16(bytes.size() + 1);
+  int32_t utf16_length = 0;
+  UErrorCode status = U_ZERO_ERROR;
+  u_strFromUTF8WithSub(utf16.data(), static_cast<int32_t>(utf16.size()), &utf16_length,
+                       bytes.data(), static_cast<int32_t>(bytes.size()), 0xFFFD, nullptr, &status);
+  std::string utf8(utf16_length * 3 + 1, '\0');
+  int32_t utf8_length = 0;
+  u_strToUTF8(utf8.data(), static_cast<int32_t>(utf8.size()), &utf8_length, utf16.data(),
+              utf16_length, &status);
+  if (U_FAILURE(status)) return "ICU failed";
+  utf8.resize(static_cast<std::size_t>(utf8_length));
+  return utf8;
+}
+
+TEST(Utf8, WhiteSpaceIsExactlyTheUnicodeWhiteSpaceProperty) {
+  for (UChar32 c = 0; c <= 0x10FFFF; ++c) {
+    ASSERT_EQ(is_unicode_white_space(static_cast<char32_t>(c)), u_isUWhiteSpace(c) != 0) << c;
+  }
+}
+
+TEST(Utf8, AgreesWithIcuOnEveryTwoByteStringAndOnRandomMixes) {
+  for (int first = 0; first < 256; ++first) {
+    for (int second = 0; second < 256; ++second) {
+      const std::string bytes{static_cast<char>(first), static_cast<char>(second)};
+      ASSERT_EQ(to_utf8_lossy(bytes), icu_lossy(bytes)) << testing::PrintToString(bytes);
+    }
+  }
+  // Lead and boundary bytes are where decoders go wrong, so draw mostly those.
+  const unsigned char interesting[] = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF,
+                                       0xC0, 0xC1, 0xC2, 0xDF, 0xE0, 0xE1, 0xEC, 0xED, 0xEE,
+                                       0xEF, 0xF0, 0xF1, 0xF3, 0xF4, 0xF5, 0xFF};
+  std::mt19937 random(20261216);
+  std::uniform_int_distribution<std::size_t> length(1, 9);
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof interesting - 1);
+  for (int round = 0; round < 200000; ++round) {
+    std::string bytes(length(random), '\0');
+    for (char& byte : bytes) byte = static_cast<char>(interesting[pick(random)]);
+    const std::string lossy = to_utf8_lossy(bytes);
+    ASSERT_EQ(lossy, icu_lossy(bytes)) << testing::PrintToString(bytes);
+    ASSERT_EQ(is_valid_utf8(bytes), lossy == bytes) << testing::PrintToString(bytes);
   }
 }
 
