@@ -37,7 +37,10 @@ std::optional<std::string> parse_host(std::string_view input, bool is_opaque) {
     if (input.size() < 2 || input.back() != ']') return std::nullopt;
     std::optional<detail::Ipv6Address> address = detail::parse_ipv6(input.substr(1, input.size() - 2));
     if (!address) return std::nullopt;
-    return "[" + detail::serialize_ipv6(*address) + "]";
+    std::string host = "[";
+    host += detail::serialize_ipv6(*address);
+    host.push_back(']');
+    return host;
   }
   if (is_opaque) return detail::parse_opaque_host(input);
   if (input.empty()) return std::nullopt;

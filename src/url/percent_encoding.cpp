@@ -34,15 +34,11 @@ constexpr std::array<std::uint8_t, 128> build_table() {
   return table;
 }
 
-constexpr std::array<std::uint8_t, 128> kTable = build_table();
 constexpr char kUpperHex[] = "0123456789ABCDEF";
 
 }  // namespace
 
-bool in_encode_set(unsigned char c, EncodeSet set) {
-  if (c >= 0x80) return true;
-  return (kTable[c] & bit(set)) != 0;
-}
+const std::array<std::uint8_t, 128> detail::kEncodeSetTable = build_table();
 
 void percent_encode_byte(std::string& out, unsigned char c, EncodeSet set) {
   if (in_encode_set(c, set)) {

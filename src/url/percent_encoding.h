@@ -3,6 +3,8 @@
 // Percent-encoding with the standard's encode sets, over UTF-8 text. Every
 // non-ASCII byte is encoded in every set; the sets differ in ASCII only.
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -19,8 +21,15 @@ enum class EncodeSet {
   FormUrlencoded,  // Component + ! ' ( ) ~
 };
 
+namespace detail {
+// Bit n of entry c: ASCII byte c is in the set with value n.
+extern const std::array<std::uint8_t, 128> kEncodeSetTable;
+}  // namespace detail
+
 // True when the byte `c` is percent-encoded in `set`.
-bool in_encode_set(unsigned char c, EncodeSet set);
+inline bool in_encode_set(unsigned char c, EncodeSet set) {
+  return c >= 0x80 || (detail::kEncodeSetTable[c] & (1u << static_cast<unsigned>(set))) != 0;
+}
 
 // Appends the byte `c` to `out`, as "%XY" when it is in `set`. (Unlike
 // percent_encode_append, a space stays a space in FormUrlencoded.)

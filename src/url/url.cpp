@@ -5,6 +5,19 @@
 #include "url/url_parser.h"
 
 namespace corvane::url {
+namespace {
+
+// "" for an absent or empty part, else the part after its marker.
+std::string marked(const std::optional<std::string>& part, char marker) {
+  if (!part || part->empty()) return {};
+  std::string out;
+  out.reserve(part->size() + 1);
+  out.push_back(marker);
+  out += *part;
+  return out;
+}
+
+}  // namespace
 
 bool is_special_scheme(std::string_view scheme) {
   switch (scheme.size()) {
@@ -84,20 +97,32 @@ std::string Url::origin() const {
     return "null";
   }
   if (scheme == "http" || scheme == "https" || scheme == "ws" || scheme == "wss" || scheme == "ftp") {
-    std::string out = scheme + "://" + host.value_or("");
-    if (port) out += ":" + std::to_string(*port);
+    std::string out = scheme;
+    out += "://";
+    out += host.value_or("");
+    if (port) {
+      out.push_back(':');
+      out += std::to_string(*port);
+    }
     return out;
   }
   // file and every other scheme: an opaque origin.
   return "null";
 }
 
-std::string Url::protocol() const { return scheme + ":"; }
+std::string Url::protocol() const {
+  std::string out = scheme;
+  out.push_back(':');
+  return out;
+}
 
 std::string Url::host_with_port() const {
   if (!host) return {};
   if (!port) return *host;
-  return *host + ":" + std::to_string(*port);
+  std::string out = *host;
+  out.push_back(':');
+  out += std::to_string(*port);
+  return out;
 }
 
 std::string Url::hostname() const { return host.value_or(""); }
@@ -106,8 +131,8 @@ std::string Url::port_text() const { return port ? std::to_string(*port) : std::
 
 std::string Url::pathname() const { return serialize_path(*this); }
 
-std::string Url::search() const { return query && !query->empty() ? "?" + *query : std::string(); }
+std::string Url::search() const { return marked(query, '?'); }
 
-std::string Url::hash() const { return fragment && !fragment->empty() ? "#" + *fragment : std::string(); }
+std::string Url::hash() const { return marked(fragment, '#'); }
 
 }  // namespace corvane::url

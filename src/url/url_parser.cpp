@@ -21,6 +21,7 @@ using detail::is_ascii_digit;
 using detail::to_ascii_lower;
 
 constexpr int kEof = -1;
+constexpr auto kNoStop = [](unsigned char) { return false; };
 
 // "." or "%2e", case-insensitively.
 bool is_single_dot_segment(std::string_view s) {
@@ -124,6 +125,33 @@ class Parser {
   }
   // '/' always ends a segment or authority; '\' does too for special URLs.
   bool is_slash(int ch) const { return ch == '/' || (special() && ch == '\\'); }
+  // Copies the run of bytes from the pointer that `set` leaves as they are
+  // and `is_stop` doesn't claim, in one append instead of a byte per turn
+  // of the state machine; leaves the pointer on the last byte copied.
+  // False when the byte at the pointer is not such a byte.
+  template <class IsStop>
+  bool copy_plain_run(std::string& out, EncodeSet set, IsStop is_stop) {
+    auto at = static_cast<std::size_t>(pointer_);
+    std::size_t end = at;
+    while (end < input_.size()) {
+      auto b = static_cast<unsigned char>(input_[end]);
+      if (in_encode_set(b, set) || is_stop(b)) break;
+      ++end;
+    }
+    if (end == at) return false;
+    out.append(input_.substr(at, end - at));
+    pointer_ = static_cast<std::ptrdiff_t>(end) - 1;
+    return true;
+  }
+  // Appends the byte at the pointer and those after it up to the next of
+  // `stops`, leaving the pointer on the last byte appended.
+  void copy_until(std::string& out, std::string_view stops) {
+    auto at = static_cast<std::size_t>(pointer_);
+    std::size_t end = input_.find_first_of(stops, at + 1);
+    if (end == std::string_view::npos) end = input_.size();
+    out.append(input_.substr(at, end - at));
+    pointer_ = static_cast<std::ptrdiff_t>(end) - 1;
+  }
   // '?' starts the query and '#' the fragment; true when `ch` was either.
   bool enter_query_or_fragment(int ch) {
     if (ch == '?') {
@@ -388,7 +416,7 @@ Parser::Step Parser::authority() {
     buffer_.clear();
     state_ = ParserState::Host;
   } else {
-    buffer_.push_back(static_cast<char>(ch));
+    copy_until(buffer_, "@/?#\\");
   }
   return Step::Continue;
 }
@@ -419,7 +447,7 @@ Parser::Step Parser::host() {
   } else {
     if (ch == '[') inside_brackets_ = true;
     if (ch == ']') inside_brackets_ = false;
-    buffer_.push_back(static_cast<char>(ch));
+    copy_until(buffer_, ":/?#\\[]");
   }
   return Step::Continue;
 }
@@ -518,7 +546,7 @@ Parser::Step Parser::file_host() {
       state_ = ParserState::PathStart;
     }
   } else {
-    buffer_.push_back(static_cast<char>(ch));
+    copy_until(buffer_, "/\\?#");
   }
   return Step::Continue;
 }
@@ -554,7 +582,7 @@ Parser::Step Parser::path() {
     }
     buffer_.clear();
     enter_query_or_fragment(ch);
-  } else {
+  } else if (!copy_plain_run(buffer_, EncodeSet::Path, [](unsigned char b) { return b == '/' || b == '\\'; })) {
     percent_encode_byte(buffer_, static_cast<unsigned char>(ch), EncodeSet::Path);
   }
   return Step::Continue;
@@ -569,7 +597,8 @@ Parser::Step Parser::opaque_path() {
   if (ch == ' ') {
     std::string_view rest = remaining();
     path += (rest.starts_with('?') || rest.starts_with('#')) ? "%20" : " ";
-  } else if (ch != kEof) {
+  } else if (ch != kEof && !copy_plain_run(path, EncodeSet::C0Control,
+                                                  [](unsigned char b) { return b == '?' || b == '#' || b == ' '; })) {
     percent_encode_byte(path, static_cast<unsigned char>(ch), EncodeSet::C0Control);
   }
   return Step::Continue;
@@ -586,8 +615,8 @@ Parser::Step Parser::query() {
   }
   // UTF-8 encoding is stateless, so each byte can be encoded as it comes.
   if (!url_.query) url_.query.emplace();
-  percent_encode_byte(*url_.query, static_cast<unsigned char>(ch),
-                      special() ? EncodeSet::SpecialQuery : EncodeSet::Query);
+  const EncodeSet set = special() ? EncodeSet::SpecialQuery : EncodeSet::Query;
+  if (!copy_plain_run(*url_.query, set, kNoStop)) percent_encode_byte(*url_.query, static_cast<unsigned char>(ch), set);
   return Step::Continue;
 }
 
@@ -595,7 +624,9 @@ Parser::Step Parser::fragment() {
   int ch = c();
   if (ch != kEof) {
     if (!url_.fragment) url_.fragment.emplace();
-    percent_encode_byte(*url_.fragment, static_cast<unsigned char>(ch), EncodeSet::Fragment);
+    if (!copy_plain_run(*url_.fragment, EncodeSet::Fragment, kNoStop)) {
+      percent_encode_byte(*url_.fragment, static_cast<unsigned char>(ch), EncodeSet::Fragment);
+    }
   }
   return Step::Continue;
 }
