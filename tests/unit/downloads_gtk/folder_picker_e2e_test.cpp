@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -156,10 +158,12 @@ class FolderPicker : public ::testing::Test {
     run("xdotool type --delay 20 " + quoted(text));
   }
 
+  fs::path pref_file() const { return scratch_ / "home" / "app.test.picker" / "download_dir.txt"; }
+
   fs::path scratch_;
 };
 
-TEST_F(FolderPicker, TypedFolderIsChosenAndAnsweredInDisplayForm) {
+TEST_F(FolderPicker, TypedFolderIsChosenAnsweredAndRemembered) {
   const fs::path chosen = scratch_ / "Moja preuzimanja";
   fs::create_directory(chosen);
   Probe probe;
@@ -176,6 +180,8 @@ TEST_F(FolderPicker, TypedFolderIsChosenAndAnsweredInDisplayForm) {
 
   EXPECT_EQ(probe.answer(20s), "PICKED " + chosen.native());
   EXPECT_TRUE(probe.exits_cleanly(10s));
+  std::ifstream remembered(pref_file(), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(remembered), {}), chosen.native());
 }
 
 TEST_F(FolderPicker, EscapeIsACancel) {
@@ -185,11 +191,12 @@ TEST_F(FolderPicker, EscapeIsACancel) {
   keys(window, "Escape");
   EXPECT_EQ(probe.answer(20s), "CANCELLED");
   EXPECT_TRUE(probe.exits_cleanly(10s));
+  EXPECT_FALSE(fs::exists(pref_file()));
 }
 
 TEST_F(FolderPicker, TypedFolderThatDoesNotExistIsAnsweredAsTyped) {
   // The chooser answers with a missing folder without creating it; the page
-  // command then answers with it but does not remember it.
+  // command answers with it but does not remember it.
   const fs::path typed = scratch_ / "nova";
   Probe probe;
   const std::string window = probe.wait_for_window(30s);
@@ -201,6 +208,7 @@ TEST_F(FolderPicker, TypedFolderThatDoesNotExistIsAnsweredAsTyped) {
   keys(window, "Return");
   EXPECT_EQ(probe.answer(20s), "PICKED " + typed.native());
   EXPECT_FALSE(fs::exists(typed));
+  EXPECT_FALSE(fs::exists(pref_file()));
   EXPECT_TRUE(probe.exits_cleanly(10s));
 }
 

@@ -1,8 +1,9 @@
 // A small GTK program for the picker's end-to-end test: it runs the main
-// loop, asks for a folder from a worker thread exactly as the page command
-// does, prints the answer ("PICKED <path>" or "CANCELLED") and quits. With
-// "--main-thread" it asks from the main thread instead, which must answer at
-// once rather than wait for itself.
+// loop, runs the folder-choosing page command on a worker thread as the
+// bridge does (so the choice is remembered in the user's configuration
+// folder), prints the answer ("PICKED <path>", "CANCELLED" or "ERROR
+// <message>") and quits. With "--main-thread" it asks the picker from the
+// main thread instead, which must answer at once rather than wait for itself.
 
 #include <gtk/gtk.h>
 
@@ -10,21 +11,34 @@
 #include <cstring>
 #include <thread>
 
+#include "downloads/download_commands.h"
 #include "platform/gtk_folder_picker.h"
 
 namespace {
 
 bool from_main_thread = false;
 
-void ask_and_report(GApplication* app) {
-  corvane::platform::GtkFolderPicker picker;
-  const auto chosen = picker.pick_folder();
-  if (chosen) {
-    std::printf("PICKED %s\n", chosen->c_str());
+constexpr const char* kAppId = "app.test.picker";
+
+void report(const corvane::Result<std::optional<std::string>>& answer) {
+  if (!answer.ok()) {
+    std::printf("ERROR %s\n", answer.error().c_str());
+  } else if (answer.value()) {
+    std::printf("PICKED %s\n", answer.value()->c_str());
   } else {
     std::printf("CANCELLED\n");
   }
   std::fflush(stdout);
+}
+
+void ask_and_report(GApplication* app) {
+  corvane::platform::GtkFolderPicker picker;
+  if (from_main_thread) {
+    report(picker.pick_folder());
+  } else {
+    const corvane::downloads::UserFolders folders;
+    report(corvane::downloads::pick_download_dir({folders, picker, kAppId}));
+  }
   g_idle_add(
       [](gpointer data) -> gboolean {
         g_application_release(G_APPLICATION(data));
