@@ -111,9 +111,13 @@ class PatternParser {
       pending_fixed_ += prefix;
       return {};
     }
+    // An empty "{}?" matches nothing and stays out of the result. It must not
+    // split the text around it either: "8020{}?4" encoded as two pieces would
+    // give the hostname "0.0.31.840.0.0.4", a pattern string that is not a
+    // valid pattern itself; as one piece it is the address "0.1.57.76".
+    if (name_token == nullptr && regexp_or_wildcard == nullptr && prefix.empty()) return {};
     if (auto flushed = flush_pending_fixed(); !flushed) return flushed;
     if (name_token == nullptr && regexp_or_wildcard == nullptr) {
-      if (prefix.empty()) return {};
       auto encoded = encode_(prefix);
       if (!encoded) return fail(encoded.error());
       parts_.push_back(Part{PartType::FixedText, std::move(encoded).value(), modifier, "", "", ""});

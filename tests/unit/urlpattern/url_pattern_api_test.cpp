@@ -96,3 +96,39 @@ TEST(UrlPatternApi, PathologicalCustomExpressionDoesNotMatchOrFails) {
 
 }  // namespace
 }  // namespace corvane::url
+
+namespace corvane::url {
+namespace {
+
+// Every component pattern string a pattern reports is a valid pattern that
+// reports itself again (found by fuzzing: an empty "{}?" used to split the
+// text around it into separately canonicalised pieces).
+TEST(UrlPatternApi, ComponentPatternStringsConstructAgain) {
+  struct Case {
+    const char* hostname;
+    const char* pathname;
+  };
+  const Case cases[] = {{"8020{}?4", "/a{}?/.."}, {"8020{}*4", "/x{}+y"}, {"0x10{4}?", "/a/{b}?/c"}};
+  for (const auto& c : cases) {
+    UrlPatternInit init;
+    init.protocol = "http";
+    init.hostname = c.hostname;
+    init.pathname = c.pathname;
+    auto first = UrlPattern::create(init);
+    ASSERT_TRUE(first.ok()) << c.hostname << ": " << first.error();
+    UrlPatternInit again;
+    again.protocol = first.value().protocol();
+    again.hostname = first.value().hostname();
+    again.pathname = first.value().pathname();
+    auto second = UrlPattern::create(again);
+    ASSERT_TRUE(second.ok()) << first.value().hostname() << ": " << second.error();
+    EXPECT_EQ(second.value().hostname(), first.value().hostname());
+    EXPECT_EQ(second.value().pathname(), first.value().pathname());
+  }
+  UrlPatternInit init;
+  init.hostname = "8020{}?4";
+  EXPECT_EQ(UrlPattern::create(init).value().hostname(), "0.1.57.76");
+}
+
+}  // namespace
+}  // namespace corvane::url
