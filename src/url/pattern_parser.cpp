@@ -1,6 +1,6 @@
 #include "url/pattern_parser.h"
 
-#include <algorithm>
+#include <unordered_set>
 
 #include "url/pattern_text.h"
 #include "url/pattern_tokenizer.h"
@@ -145,9 +145,9 @@ class PatternParser {
     } else {
       name = std::to_string(next_numeric_name_++);
     }
-    const bool duplicate =
-        std::any_of(parts_.begin(), parts_.end(), [&](const Part& part) { return part.name == name; });
-    if (duplicate) return fail("the group name '" + name + "' is used twice");
+    // A set rather than a scan of the parts: patterns with thousands of
+    // groups must not take quadratic time.
+    if (!names_.insert(name).second) return fail("the group name '" + name + "' is used twice");
     auto encoded_prefix = encode_(prefix);
     if (!encoded_prefix) return fail(encoded_prefix.error());
     auto encoded_suffix = encode_(suffix);
@@ -162,6 +162,7 @@ class PatternParser {
   const EncodingCallback& encode_;
   std::string segment_wildcard_;
   PartList parts_;
+  std::unordered_set<std::string> names_;
   std::string pending_fixed_;
   std::size_t index_ = 0;
   unsigned next_numeric_name_ = 0;

@@ -185,8 +185,11 @@ class Translator {
       if (i + 1 < src_.size() && src_[i + 1] == U'?') {
         if (i + 2 < src_.size() && src_[i + 2] == U'<' && i + 3 < src_.size() && src_[i + 3] != U'=' &&
             src_[i + 3] != U'!') {
-          const std::size_t end = src_.find(U'>', i + 3);
-          if (end == std::u32string::npos) continue;  // reported by the parser
+          std::size_t end = i + 3;
+          while (end < src_.size() && is_valid_name_code_point(src_[end], end == i + 3)) ++end;
+          // A malformed name is reported by the parser; stopping here keeps
+          // the scan linear.
+          if (end == i + 3 || end >= src_.size() || src_[end] != U'>') return;
           const std::u32string name = src_.substr(i + 3, end - i - 3);
           ++group_count_;
           if (group_numbers_.count(name) > 0) {
