@@ -1,0 +1,1 @@
+window.identityChecked = true;
