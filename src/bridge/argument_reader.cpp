@@ -76,6 +76,43 @@ std::string not_a_byte(od::value& value) {
   return kind + found + ", expected u8";
 }
 
+bool is_json_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+// The common case, decoded without the parser's per-element overhead (the
+// parser has already found where the array starts): '[' then integers 0 to
+// 255 written plainly ("0", or 1 to 3 digits without a leading zero) between
+// commas, JSON white space, ']'. Returns false at the first character that
+// does not fit, leaving the array to the parser. `end` is followed by zeroed
+// padding, which fits nothing, so reads stop there.
+bool decode_plain_bytes(const char* at, const char* end, std::vector<std::uint8_t>& out) {
+  if (at == end || *at != '[') return false;
+  out.reserve(static_cast<std::size_t>(end - at) / 4 + 16);
+  ++at;
+  while (is_json_space(*at)) ++at;
+  if (*at == ']') return true;
+  for (;;) {
+    if (at >= end) return false;
+    unsigned value = static_cast<unsigned char>(*at) - '0';
+    if (value > 9) return false;
+    ++at;
+    if (value != 0) {
+      for (int more = 0; more < 2; ++more) {
+        const unsigned digit = static_cast<unsigned char>(*at) - '0';
+        if (digit > 9) break;
+        value = value * 10 + digit;
+        ++at;
+      }
+    }
+    if (static_cast<unsigned>(static_cast<unsigned char>(*at) - '0') <= 9 || value > 255) return false;
+    out.push_back(static_cast<std::uint8_t>(value));
+    while (is_json_space(*at)) ++at;
+    if (*at == ']') return true;
+    if (*at != ',') return false;
+    ++at;
+    while (is_json_space(*at)) ++at;
+  }
+}
+
 }  // namespace
 
 struct ArgumentReader::Parsed {
@@ -155,14 +192,20 @@ Result<ByteArgument> ArgumentReader::bytes(std::string_view key) {
     }
     if (auto reason = find(key)) return failure(key, *reason);
     od::value& member = parsed_->member;
+    const std::string_view array_start = member.raw_json_token();
     od::array array;
     if (member.get_array().get(array) != simdjson::SUCCESS) {
       return failure(key, invalid_type(member, "a sequence"));
     }
-    std::size_t count = 0;
-    if (const auto error = array.count_elements().get(count)) return failure(key, json_error(error));
     std::vector<std::uint8_t> decoded;
-    decoded.reserve(count);
+    const std::string_view text = payload_.json_text();
+    const char* start = array_start.data();
+    if (decode_plain_bytes(start, text.data() + text.size(), decoded)) {
+      return ByteArgument(std::move(decoded));
+    }
+    // Anything else (signs, fractions, exponents, other types, broken text)
+    // takes the parser's own element-by-element path, which names the fault.
+    decoded.clear();
     for (auto element : array) {
       std::uint64_t number = 0;
       if (element.get_uint64().get(number) == simdjson::SUCCESS && number <= 255) {

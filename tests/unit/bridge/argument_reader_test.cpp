@@ -98,6 +98,32 @@ TEST(ArgumentReader, JsonPayloads) {
   for (const Case& c : cases) EXPECT_EQ(from_json(c.json), c.expected) << c.json;
 }
 
+TEST(ArgumentReader, PlainAndUnusualByteArraysDecodeAlike) {
+  struct Case {
+    std::string array;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"[0,9,10,99,100,199,200,255]", "x|0,9,10,99,100,199,200,255,"},
+      {"[ ]", "x|"},
+      {"[\n 1 ,\t2\r\n, 3 ]", "x|1,2,3,"},
+      {"[1, 2, 256]", bytes_error("invalid value: integer `256`, expected u8")},
+      {"[1000]", bytes_error("invalid value: integer `1000`, expected u8")},
+      {"[2550]", bytes_error("invalid value: integer `2550`, expected u8")},
+      {"[1,-0]", bytes_error("invalid type: floating point `-0.0`, expected u8")},
+      {"[5,2.50]", bytes_error("invalid type: floating point `2.5`, expected u8")},
+      {"[7,1E1]", bytes_error("invalid type: floating point `10.0`, expected u8")},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(from_json(R"({"filename":"x","bytes":)" + c.array + "}"), c.expected) << c.array;
+  }
+  // Not JSON at all: still an argument error about `bytes`, never a crash or a decoded value.
+  for (const char* array : {"[1,]", "[01]", "[1 2]", "[+1]", "[1,,2]", "[1", "[0x10]"}) {
+    EXPECT_TRUE(from_json(R"({"filename":"x","bytes":)" + std::string(array) + "}").starts_with(bytes_error("")))
+        << array;
+  }
+}
+
 TEST(ArgumentReader, StringsInMessagesAreQuotedAndEscaped) {
   EXPECT_EQ(from_json(R"({"filename":"a","bytes":["q\"\\\n\t\u0001é"]})"),
             bytes_error("invalid type: string \"q\\\"\\\\\\n\\t\\u{1}é\", expected u8"));
