@@ -63,12 +63,12 @@ int main(int argc, char** argv) {
   const fs::path folder = home / "Downloads";
 
   using corvane::downloads::Environment;
-  corvane::downloads::UserFolders folders(Environment{
-      [&home](const char* name) -> std::optional<std::string> {
-        if (std::string_view(name) == "HOME") return home.native();
-        return std::nullopt;
-      },
-      [] { return std::optional<std::string>(); }});
+  corvane::downloads::UserFolders folders(
+      Environment{[&home](const char* name) -> std::optional<std::string> {
+                    if (std::string_view(name) == "HOME") return home.native();
+                    return std::nullopt;
+                  },
+                  [] { return std::optional<std::string>(); }});
   NoPicker picker;
   const corvane::downloads::DownloadContext context{folders, picker, "bench.corvane"};
 

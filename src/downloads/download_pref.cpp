@@ -20,8 +20,7 @@ std::optional<std::filesystem::path> dl_pref_file(const UserFolders& folders,
   return *config / std::filesystem::path(app_id) / kDownloadPrefFileName;
 }
 
-std::optional<std::string> read_download_pref(const UserFolders& folders,
-                                              std::string_view app_id) {
+std::optional<std::string> read_download_pref(const UserFolders& folders, std::string_view app_id) {
   auto file = dl_pref_file(folders, app_id);
   if (!file) return std::nullopt;
   auto content = read_regular_file(file->native());

@@ -25,8 +25,7 @@ std::optional<std::filesystem::path> dl_pref_file(const UserFolders& folders,
 // trimmed of Unicode white space, when that names an existing directory
 // (following symbolic links). Nothing in every other case; never fails and
 // never changes anything on disk.
-std::optional<std::string> read_download_pref(const UserFolders& folders,
-                                              std::string_view app_id);
+std::optional<std::string> read_download_pref(const UserFolders& folders, std::string_view app_id);
 
 // Replaces the content of `file` with exactly `folder` (no line end),
 // creating missing parent folders. The text goes to a temporary file beside

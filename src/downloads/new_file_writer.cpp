@@ -89,8 +89,8 @@ int link_under(int dir_fd, PendingFile& pending, const std::string& name,
   }
   // Nor that (some FUSE file systems): create the name exclusively and write
   // the bytes once more, removing the file again if that fails.
-  UniqueFd target(::openat(dir_fd, name.c_str(),
-                           O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
+  UniqueFd target(
+      ::openat(dir_fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
   if (!target.valid()) return errno;
   int error = write_all(target.get(), bytes, hooks);
   if (error == 0) error = target.close();

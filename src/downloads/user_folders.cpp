@@ -42,7 +42,8 @@ Environment Environment::system() { return Environment{process_variable, passwd_
 UserFolders::UserFolders(Environment environment) : environment_(std::move(environment)) {}
 
 std::optional<std::filesystem::path> UserFolders::home() const {
-  if (auto from_variable = environment_.variable("HOME"); from_variable && !from_variable->empty()) {
+  if (auto from_variable = environment_.variable("HOME");
+      from_variable && !from_variable->empty()) {
     return std::filesystem::path(*from_variable);
   }
   if (auto from_account = environment_.account_home(); from_account && !from_account->empty()) {

@@ -43,9 +43,8 @@ void on_response(GtkNativeDialog* dialog, int response, gpointer data) {
 
 void show_folder_picker(std::function<void(std::optional<std::string>)> done) {
   auto session = std::make_unique<PickerSession>();
-  session->dialog.reset(gtk_file_chooser_native_new(nullptr, nullptr,
-                                                    GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER,
-                                                    nullptr, nullptr));
+  session->dialog.reset(gtk_file_chooser_native_new(
+      nullptr, nullptr, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, nullptr, nullptr));
   session->done = std::move(done);
   GtkNativeDialog* dialog = GTK_NATIVE_DIALOG(session->dialog.get());
   g_signal_connect(dialog, "response", G_CALLBACK(on_response), session.release());

@@ -22,7 +22,9 @@ class DownloadPref : public ::testing::Test {
  protected:
   DownloadPref() : folders_(fake_environment({{"HOME", scratch_.path().native()}})) {}
 
-  fs::path pref_file() const { return scratch_ / ".config" / std::string(kAppId) / "download_dir.txt"; }
+  fs::path pref_file() const {
+    return scratch_ / ".config" / std::string(kAppId) / "download_dir.txt";
+  }
   void store(const std::string& content) {
     fs::create_directories(pref_file().parent_path());
     testing::write_text(pref_file(), content);

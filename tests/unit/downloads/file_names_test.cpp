@@ -47,10 +47,14 @@ TEST(SplitFileName, StemAndExtension) {
     std::optional<std::string> extension;
   };
   const Case cases[] = {
-      {".", std::nullopt, std::nullopt},   {"..", std::nullopt, std::nullopt},
-      {"README", "README", std::nullopt},  {".env", ".env", std::nullopt},
-      {"notes.", "notes", ""},             {"archive.tar.gz", "archive.tar", "gz"},
-      {"...", "..", ""},                   {"..env", ".", "env"},
+      {".", std::nullopt, std::nullopt},
+      {"..", std::nullopt, std::nullopt},
+      {"README", "README", std::nullopt},
+      {".env", ".env", std::nullopt},
+      {"notes.", "notes", ""},
+      {"archive.tar.gz", "archive.tar", "gz"},
+      {"...", "..", ""},
+      {"..env", ".", "env"},
   };
   for (const auto& c : cases) {
     const NameParts parts = split_file_name(c.name);

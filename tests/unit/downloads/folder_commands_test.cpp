@@ -55,8 +55,7 @@ TEST_F(FolderCommands, FirstChoiceCreatesTheConfigurationAndIsReadBack) {
   // The next download goes there.
   FakePicker unused(std::nullopt);
   const std::vector<std::uint8_t> bytes{104, 105};
-  EXPECT_EQ(save_download(context(unused), "a.txt", bytes).value(),
-            (chosen / "a.txt").native());
+  EXPECT_EQ(save_download(context(unused), "a.txt", bytes).value(), (chosen / "a.txt").native());
 }
 
 TEST_F(FolderCommands, CancelAnswersNothingAndKeepsThePreference) {

@@ -57,10 +57,14 @@ INSTANTIATE_TEST_SUITE_P(Routes, NewFileWriter,
                                            Route::kHiddenRenamed, Route::kHiddenRewritten),
                          [](const auto& route) {
                            switch (route.param) {
-                             case Route::kUnnamed: return "Unnamed";
-                             case Route::kHiddenLinked: return "HiddenLinked";
-                             case Route::kHiddenRenamed: return "HiddenRenamed";
-                             case Route::kHiddenRewritten: return "HiddenRewritten";
+                             case Route::kUnnamed:
+                               return "Unnamed";
+                             case Route::kHiddenLinked:
+                               return "HiddenLinked";
+                             case Route::kHiddenRenamed:
+                               return "HiddenRenamed";
+                             case Route::kHiddenRewritten:
+                               return "HiddenRewritten";
                            }
                            return "Unknown";
                          });
@@ -152,7 +156,8 @@ TEST_P(NewFileWriter, FailuresReportTheSystemTextAndLeaveNothing) {
   const Case cases[] = {
       {(scratch_ / "missing").native(), "a.txt", "No such file or directory"},
       {scratch_.path().native(), long_name, "File name too long"},
-      {scratch_.path().native(), std::string("a\0b", 3), "file name contained an unexpected NUL byte"},
+      {scratch_.path().native(), std::string("a\0b", 3),
+       "file name contained an unexpected NUL byte"},
   };
   for (const auto& c : cases) {
     const Result<std::string> written =
@@ -183,9 +188,8 @@ TEST_P(NewFileWriter, FullFileSystemLeavesNothing) {
         ::mount("tmpfs", scratch_.path().c_str(), "tmpfs", 0, "size=64k") != 0) {
       return "skip: " + std::string(std::strerror(errno));
     }
-    const Result<std::string> written =
-        write_new_file(scratch_.path().native(), "big.bin",
-                       as_bytes(std::string(1 << 20, 'z')), with);
+    const Result<std::string> written = write_new_file(scratch_.path().native(), "big.bin",
+                                                       as_bytes(std::string(1 << 20, 'z')), with);
     std::string report = written.ok() ? "written" : written.error();
     for (const auto& name : testing::entries(scratch_.path())) report += " left:" + name;
     const Result<std::string> small =

@@ -17,9 +17,7 @@ using testing::ScratchFolder;
 
 constexpr const char* kAppId = "app.test.shell";
 
-std::vector<std::uint8_t> bytes_of(std::string_view text) {
-  return {text.begin(), text.end()};
-}
+std::vector<std::uint8_t> bytes_of(std::string_view text) { return {text.begin(), text.end()}; }
 
 class SaveDownload : public ::testing::Test {
  protected:
@@ -116,7 +114,8 @@ TEST_F(SaveDownload, ReadOnlyRememberedFolderFailsWithoutFallingBack) {
   const fs::path chosen = scratch_ / "read-only";
   fs::create_directory(chosen);
   remember(chosen);
-  fs::permissions(scratch_.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  fs::permissions(scratch_.path(),
+                  fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
   fs::permissions(chosen, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_exec |
                               fs::perms::others_exec);
   fs::permissions(downloads(), fs::perms::all);

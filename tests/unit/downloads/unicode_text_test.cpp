@@ -21,22 +21,23 @@ TEST(Utf8, ValidityOfBoundaryAndIllFormedSequences) {
   const Case cases[] = {
       {"", true},
       {"plain", true},
-      {"\xC2\x80", true},                  // U+0080
-      {"\xDF\xBF", true},                  // U+07FF
-      {"\xE0\xA0\x80", true},              // U+0800
-      {"\xED\x9F\xBF", true},              // U+D7FF
-      {"\xF0\x90\x80\x80", true},          // U+10000
-      {"\xF4\x8F\xBF\xBF", true},          // U+10FFFF
-      {"\xC0\xAF", false},                 // overlong "/"
-      {"\xE0\x80\xAF", false},             // overlong
-      {"\xED\xA0\x80", false},             // surrogate
-      {"\xF4\x90\x80\x80", false},         // above U+10FFFF
+      {"\xC2\x80", true},           // U+0080
+      {"\xDF\xBF", true},           // U+07FF
+      {"\xE0\xA0\x80", true},       // U+0800
+      {"\xED\x9F\xBF", true},       // U+D7FF
+      {"\xF0\x90\x80\x80", true},   // U+10000
+      {"\xF4\x8F\xBF\xBF", true},   // U+10FFFF
+      {"\xC0\xAF", false},          // overlong "/"
+      {"\xE0\x80\xAF", false},      // overlong
+      {"\xED\xA0\x80", false},      // surrogate
+      {"\xF4\x90\x80\x80", false},  // above U+10FFFF
       {"\xF5\x80\x80\x80", false},
-      {"\x80", false},                     // lone continuation
-      {"\xE2\x82", false},                 // cut short
+      {"\x80", false},      // lone continuation
+      {"\xE2\x82", false},  // cut short
       {"\xFF", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << testing::PrintToString(c.bytes);
+  for (const auto& c : cases)
+    EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << testing::PrintToString(c.bytes);
 }
 
 TEST(Utf8, LossyConversionReplacesEachMaximalSubpartOnce) {
@@ -46,9 +47,13 @@ TEST(Utf8, LossyConversionReplacesEachMaximalSubpartOnce) {
   };
   const Case cases[] = {
       {"/home/ana/Preuzimanja", "/home/ana/Preuzimanja"},
-      {"a\xFF" "b", "a" + kReplacement + "b"},
+      {"a\xFF"
+       "b",
+       "a" + kReplacement + "b"},
       // A cut-short three-byte sequence is one subpart, then the ASCII byte.
-      {"\xE2\x82" "A", kReplacement + "A"},
+      {"\xE2\x82"
+       "A",
+       kReplacement + "A"},
       // Each byte of a surrogate is its own subpart: ED is followed by a byte it never takes.
       {"\xED\xA0\x80", kReplacement + kReplacement + kReplacement},
       {"\xF0\x9F\x98", kReplacement},

@@ -154,9 +154,7 @@ class FolderPicker : public ::testing::Test {
     run("xdotool windowfocus --sync " + window + " 2>/dev/null");
     run("xdotool key --delay 50 " + sequence);
   }
-  static void type(const std::string& text) {
-    run("xdotool type --delay 20 " + quoted(text));
-  }
+  static void type(const std::string& text) { run("xdotool type --delay 20 " + quoted(text)); }
 
   fs::path pref_file() const { return scratch_ / "home" / "app.test.picker" / "download_dir.txt"; }
 
