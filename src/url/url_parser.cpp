@@ -344,6 +344,8 @@ Parser::Step Parser::path_or_authority() {
 }
 
 Parser::Step Parser::relative() {
+  // Only reachable without a base through a caller's state override.
+  if (base_ == nullptr) return Step::Fail;
   set_scheme(base_->scheme);
   int ch = c();
   if (ch == '/' || (special() && ch == '\\')) {
@@ -369,6 +371,7 @@ Parser::Step Parser::relative_slash() {
   } else if (ch == '/') {
     state_ = ParserState::Authority;
   } else {
+    if (base_ == nullptr) return Step::Fail;
     copy_authority_from_base();
     state_ = ParserState::Path;
     --pointer_;

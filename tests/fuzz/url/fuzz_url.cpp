@@ -4,8 +4,9 @@
 // address that still round-trips.
 //
 // Input layout: one selector byte, then the text. The selector picks the
-// base (none, hierarchical, file, opaque path) and a setter to apply with
-// the same text afterwards.
+// base (none, hierarchical, file, opaque path), a setter to apply with the
+// same text afterwards, and a parser state to start from (any state, even
+// ones no setter uses: that must not crash, whatever it produces).
 
 #include <cstddef>
 #include <cstdint>
@@ -79,6 +80,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const std::uint8_t selector = data[0];
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+
+  Url started = *corvane::url::parse("sc://u:p@h:1/p?q#f");
+  const auto state = static_cast<corvane::url::ParserState>((selector >> 2) % 21);
+  (void)corvane::url::basic_parse(text, base_for(selector), started, state);
+  (void)started.href();
+  (void)started.origin();
 
   std::optional<Url> url = corvane::url::parse(text, base_for(selector));
   if (!url) return 0;

@@ -130,3 +130,30 @@ TEST(StateOverride, CanonicalisesSingleComponents) {
 
 }  // namespace
 }  // namespace corvane::url
+
+namespace corvane::url {
+namespace {
+
+// Any state may be given as an override, including ones no setter uses;
+// without a base or on an address of another shape the parser must fail
+// or produce something, never read past what it has.
+TEST(StateOverride, EveryStateCopesWithAnyStartingPoint) {
+  const char* const inputs[] = {"", "a", "/", "\\\\x", "?q", "#f", "..", "C|", "[::1]:80", "u:p@h:1/p?q#f", "%zz \x01"};
+  const char* const starts[] = {"https://h/p?q#f", "sc:opaque", "sc:/p", "file:///C:/x", "sc://u@h:9/"};
+  for (int state = 0; state <= static_cast<int>(ParserState::Fragment); ++state) {
+    for (const char* start : starts) {
+      const Url start_url = *parse(start);
+      for (const char* input : inputs) {
+        for (const Url* base : {static_cast<const Url*>(nullptr), &start_url}) {
+          Url url = start_url;
+          SCOPED_TRACE(std::string(start) + " state " + std::to_string(state) + " input " + input);
+          (void)basic_parse(input, base, url, static_cast<ParserState>(state));
+          EXPECT_FALSE(url.scheme.empty());
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace corvane::url
