@@ -34,17 +34,31 @@ class Sequence {
   unsigned long long state_ = 0x5eed;
 };
 
-const char* const kHosts[] = {
-    "app.corvane.example", "www.example.com", "cdn.static.example.net", "api.example.org",
-    "EXAMPLE.com",         "sub.domain.example.co.uk", "localhost", "127.0.0.1",
-    "[::1]",               "[2001:db8::8a2e:370:7334]", "b\xC3\xBC" "cher.example", "\xE2\x98\x95.example",
-    "xn--nxasmq6b.example", "192.168.0.10", "intranet", "example.com."};
-const char* const kSegments[] = {"", "index.html", "api", "v2", "users", "12345", "settings", "a%20b",
-                                 "docs", "search", "static", "js", "app.3f9a1c.js", "..", ".", "caf\xC3\xA9",
-                                 "with space", "img", "photo.jpg", "download"};
+const char* const kHosts[] = {"app.corvane.example",
+                              "www.example.com",
+                              "cdn.static.example.net",
+                              "api.example.org",
+                              "EXAMPLE.com",
+                              "sub.domain.example.co.uk",
+                              "localhost",
+                              "127.0.0.1",
+                              "[::1]",
+                              "[2001:db8::8a2e:370:7334]",
+                              "b\xC3\xBC"
+                              "cher.example",
+                              "\xE2\x98\x95.example",
+                              "xn--nxasmq6b.example",
+                              "192.168.0.10",
+                              "intranet",
+                              "example.com."};
+const char* const kSegments[] = {
+    "",      "index.html",  "api",        "v2",     "users",     "12345",         "settings",
+    "a%20b", "docs",        "search",     "static", "js",        "app.3f9a1c.js", "..",
+    ".",     "caf\xC3\xA9", "with space", "img",    "photo.jpg", "download"};
 const char* const kKeys[] = {"q", "page", "utm_source", "id", "lang", "sort", "redirect", "token"};
-const char* const kValues[] = {"1", "en-GB", "newsletter", "a+b", "%E2%9C%93", "https%3A%2F%2Fx.example%2F",
-                               "caf\xC3\xA9", "x y", "", "desc"};
+const char* const kValues[] = {
+    "1",           "en-GB", "newsletter", "a+b", "%E2%9C%93", "https%3A%2F%2Fx.example%2F",
+    "caf\xC3\xA9", "x y",   "",           "desc"};
 const char* const kFragments[] = {"", "", "", "top", "section-2", "/route/inner", "L10-L20"};
 
 // Joins pieces by appending (g++ 12 at -O3 warns falsely on "literal" + string).
@@ -75,7 +89,8 @@ std::string make_query(Sequence& seq) {
 }
 
 std::vector<std::string> absolute_addresses(std::size_t count) {
-  const char* const schemes[] = {"https", "https", "https", "http", "wss", "file", "corvane", "mailto"};
+  const char* const schemes[] = {"https", "https", "https",   "http",
+                                 "wss",   "file",  "corvane", "mailto"};
   Sequence seq;
   std::vector<std::string> out;
   for (std::size_t i = 0; i < count; ++i) {
@@ -104,12 +119,24 @@ std::vector<std::string> relative_references(std::size_t count) {
   std::vector<std::string> out;
   for (std::size_t i = 0; i < count; ++i) {
     switch (seq.next(6)) {
-      case 0: out.push_back(make_path(seq).substr(1) + make_query(seq)); break;  // "a/b?x"
-      case 1: out.push_back(make_path(seq) + make_query(seq)); break;            // "/a/b?x"
-      case 2: out.push_back(concat({"..", make_path(seq)})); break;
-      case 3: out.push_back(concat({"//", seq.pick(kHosts), make_path(seq)})); break;
-      case 4: out.push_back(concat({"#", seq.pick(kFragments)})); break;
-      default: out.push_back(make_query(seq).empty() ? "?" : make_query(seq)); break;
+      case 0:
+        out.push_back(make_path(seq).substr(1) + make_query(seq));
+        break;  // "a/b?x"
+      case 1:
+        out.push_back(make_path(seq) + make_query(seq));
+        break;  // "/a/b?x"
+      case 2:
+        out.push_back(concat({"..", make_path(seq)}));
+        break;
+      case 3:
+        out.push_back(concat({"//", seq.pick(kHosts), make_path(seq)}));
+        break;
+      case 4:
+        out.push_back(concat({"#", seq.pick(kFragments)}));
+        break;
+      default:
+        out.push_back(make_query(seq).empty() ? "?" : make_query(seq));
+        break;
     }
   }
   return out;
@@ -138,7 +165,8 @@ BENCHMARK(BM_ParseAbsolute);
 
 void BM_ResolveRelative(benchmark::State& state) {
   const std::vector<std::string> inputs = relative_references(kCount);
-  const Url base = *corvane::url::parse("https://app.corvane.example/workspace/projects/42/view?tab=files#top");
+  const Url base =
+      *corvane::url::parse("https://app.corvane.example/workspace/projects/42/view?tab=files#top");
   for (auto _ : state) {
     for (const std::string& input : inputs) {
       std::optional<Url> url = corvane::url::parse(input, &base);

@@ -12,20 +12,17 @@ namespace corvane::url {
 namespace detail {
 
 namespace {
-constexpr bool is_forbidden_host_code_point(unsigned char c) {
-  switch (c) {
-    case 0x00: case '\t': case '\n': case '\r': case ' ': case '#': case '/': case ':':
-    case '<': case '>': case '?': case '@': case '[': case '\\': case ']': case '^': case '|':
-      return true;
-    default:
-      return false;
-  }
+// NUL, tab, LF, CR, space and # / : < > ? @ [ \ ] ^ |
+constexpr std::string_view kForbiddenHostCodePoints("\0\t\n\r #/:<>?@[\\]^|", 17);
+
+constexpr bool is_forbidden_host_code_point(char c) {
+  return kForbiddenHostCodePoints.find(c) != std::string_view::npos;
 }
 }  // namespace
 
 std::optional<std::string> parse_opaque_host(std::string_view input) {
   for (char c : input) {
-    if (is_forbidden_host_code_point(static_cast<unsigned char>(c))) return std::nullopt;
+    if (is_forbidden_host_code_point(c)) return std::nullopt;
   }
   return percent_encode(input, EncodeSet::C0Control);
 }
@@ -35,7 +32,8 @@ std::optional<std::string> parse_opaque_host(std::string_view input) {
 std::optional<std::string> parse_host(std::string_view input, bool is_opaque) {
   if (!input.empty() && input.front() == '[') {
     if (input.size() < 2 || input.back() != ']') return std::nullopt;
-    std::optional<detail::Ipv6Address> address = detail::parse_ipv6(input.substr(1, input.size() - 2));
+    std::optional<detail::Ipv6Address> address =
+        detail::parse_ipv6(input.substr(1, input.size() - 2));
     if (!address) return std::nullopt;
     std::string host = "[";
     host += detail::serialize_ipv6(*address);

@@ -113,7 +113,9 @@ std::optional<Ipv6Address> parse_ipv6(std::string_view input) {
   std::optional<std::size_t> compress;
   std::size_t pointer = 0;
   const std::size_t size = input.size();
-  auto at = [&](std::size_t i) -> int { return i < size ? static_cast<unsigned char>(input[i]) : -1; };
+  auto at = [&](std::size_t i) -> int {
+    return i < size ? static_cast<unsigned char>(input[i]) : -1;
+  };
 
   if (at(pointer) == ':') {
     if (at(pointer + 1) != ':') return std::nullopt;
@@ -130,8 +132,10 @@ std::optional<Ipv6Address> parse_ipv6(std::string_view input) {
     }
     unsigned value = 0;
     std::size_t length = 0;
-    while (length < 4 && at(pointer) != -1 && is_ascii_hex_digit(static_cast<unsigned char>(at(pointer)))) {
-      value = value * 0x10 + static_cast<unsigned>(hex_value(static_cast<unsigned char>(at(pointer))));
+    while (length < 4 && at(pointer) != -1 &&
+           is_ascii_hex_digit(static_cast<unsigned char>(at(pointer)))) {
+      value =
+          value * 0x10 + static_cast<unsigned>(hex_value(static_cast<unsigned char>(at(pointer))));
       ++pointer;
       ++length;
     }
@@ -149,7 +153,8 @@ std::optional<Ipv6Address> parse_ipv6(std::string_view input) {
             return std::nullopt;
           }
         }
-        if (at(pointer) == -1 || !is_ascii_digit(static_cast<unsigned char>(at(pointer)))) return std::nullopt;
+        if (at(pointer) == -1 || !is_ascii_digit(static_cast<unsigned char>(at(pointer))))
+          return std::nullopt;
         while (at(pointer) != -1 && is_ascii_digit(static_cast<unsigned char>(at(pointer)))) {
           int number = at(pointer) - '0';
           if (ipv4_piece == -1) {
@@ -162,7 +167,8 @@ std::optional<Ipv6Address> parse_ipv6(std::string_view input) {
           if (ipv4_piece > 255) return std::nullopt;
           ++pointer;
         }
-        address[piece_index] = static_cast<std::uint16_t>(address[piece_index] * 0x100 + ipv4_piece);
+        address[piece_index] =
+            static_cast<std::uint16_t>(address[piece_index] * 0x100 + ipv4_piece);
         ++numbers_seen;
         if (numbers_seen == 2 || numbers_seen == 4) ++piece_index;
       }

@@ -6,20 +6,15 @@
 
 #include <cstdint>
 
-
 #include "url/url_chars.h"
 
 namespace corvane::url::detail {
 namespace {
 
+// The forbidden host code points plus % and DEL, and every C0 control.
 constexpr bool is_forbidden_domain_code_point(unsigned char c) {
-  switch (c) {
-    case ' ': case '#': case '%': case '/': case ':': case '<': case '>': case '?': case '@':
-    case '[': case '\\': case ']': case '^': case '|': case 0x7F:
-      return true;
-    default:
-      return c < 0x20;  // C0 controls, which include NUL, tab, LF and CR
-  }
+  constexpr std::string_view kForbidden(" #%/:<>?@[\\]^|\x7F");
+  return c < 0x20 || kForbidden.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 // Errors ICU reports for checks web addresses leave off: hyphen placement
@@ -34,8 +29,8 @@ const UIDNA* uts46() {
   static const UIDNA* instance = [] {
     UErrorCode status = U_ZERO_ERROR;
     // Without UIDNA_USE_STD3_RULES and with non-transitional processing.
-    const uint32_t options = UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ | UIDNA_NONTRANSITIONAL_TO_ASCII |
-                             UIDNA_NONTRANSITIONAL_TO_UNICODE;
+    const uint32_t options = UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ |
+                             UIDNA_NONTRANSITIONAL_TO_ASCII | UIDNA_NONTRANSITIONAL_TO_UNICODE;
     UIDNA* created = uidna_openUTS46(options, &status);
     return U_SUCCESS(status) ? created : nullptr;
   }();
@@ -51,13 +46,15 @@ bool has_forbidden_domain_code_point(std::string_view domain) {
 
 std::optional<std::string> unicode_to_ascii(std::string_view domain) {
   const UIDNA* idna = uts46();
-  if (idna == nullptr || domain.size() > static_cast<std::size_t>(INT32_MAX / 4)) return std::nullopt;
+  if (idna == nullptr || domain.size() > static_cast<std::size_t>(INT32_MAX / 4))
+    return std::nullopt;
   std::string out(domain.size() + 64, '\0');
   for (int attempt = 0; attempt < 2; ++attempt) {
     UErrorCode status = U_ZERO_ERROR;
     UIDNAInfo info = UIDNA_INFO_INITIALIZER;
-    int32_t length = uidna_nameToASCII_UTF8(idna, domain.data(), static_cast<int32_t>(domain.size()), out.data(),
-                                            static_cast<int32_t>(out.size()), &info, &status);
+    int32_t length =
+        uidna_nameToASCII_UTF8(idna, domain.data(), static_cast<int32_t>(domain.size()), out.data(),
+                               static_cast<int32_t>(out.size()), &info, &status);
     if (status == U_BUFFER_OVERFLOW_ERROR && attempt == 0) {
       out.assign(static_cast<std::size_t>(length), '\0');
       continue;

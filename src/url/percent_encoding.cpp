@@ -11,7 +11,9 @@ namespace corvane::url {
 namespace {
 
 // One bit per set, so a 128-entry table answers every set at once.
-constexpr std::uint8_t bit(EncodeSet set) { return static_cast<std::uint8_t>(1u << static_cast<unsigned>(set)); }
+constexpr std::uint8_t bit(EncodeSet set) {
+  return static_cast<std::uint8_t>(1u << static_cast<unsigned>(set));
+}
 
 constexpr std::array<std::uint8_t, 128> build_table() {
   using enum EncodeSet;
@@ -73,10 +75,12 @@ std::string percent_decode(std::string_view input) {
   out.reserve(input.size());
   for (std::size_t i = 0; i < input.size(); ++i) {
     auto c = static_cast<unsigned char>(input[i]);
-    if (c == '%' && i + 2 < input.size() && detail::is_ascii_hex_digit(static_cast<unsigned char>(input[i + 1])) &&
+    if (c == '%' && i + 2 < input.size() &&
+        detail::is_ascii_hex_digit(static_cast<unsigned char>(input[i + 1])) &&
         detail::is_ascii_hex_digit(static_cast<unsigned char>(input[i + 2]))) {
-      out.push_back(static_cast<char>(detail::hex_value(static_cast<unsigned char>(input[i + 1])) * 16 +
-                                      detail::hex_value(static_cast<unsigned char>(input[i + 2]))));
+      out.push_back(
+          static_cast<char>(detail::hex_value(static_cast<unsigned char>(input[i + 1])) * 16 +
+                            detail::hex_value(static_cast<unsigned char>(input[i + 2]))));
       i += 2;
     } else {
       out.push_back(input[i]);

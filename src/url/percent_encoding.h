@@ -1,6 +1,6 @@
 #pragma once
 
-// Percent-encoding with the standard's encode sets, over UTF-8 text. Every
+// Percent-encoding with the encode sets of web addresses, over UTF-8 text. Every
 // non-ASCII byte is encoded in every set; the sets differ in ASCII only.
 
 #include <array>

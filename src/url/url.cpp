@@ -21,11 +21,16 @@ std::string marked(const std::optional<std::string>& part, char marker) {
 
 bool is_special_scheme(std::string_view scheme) {
   switch (scheme.size()) {
-    case 2: return scheme == "ws";
-    case 3: return scheme == "wss" || scheme == "ftp";
-    case 4: return scheme == "http" || scheme == "file";
-    case 5: return scheme == "https";
-    default: return false;
+    case 2:
+      return scheme == "ws";
+    case 3:
+      return scheme == "wss" || scheme == "ftp";
+    case 4:
+      return scheme == "http" || scheme == "file";
+    case 5:
+      return scheme == "https";
+    default:
+      return false;
   }
 }
 
@@ -45,8 +50,8 @@ bool Url::cannot_have_username_password_port() const {
 std::string Url::serialize(bool exclude_fragment) const {
   std::string out;
   out.reserve(scheme.size() + username.size() + password.size() + host.value_or("").size() +
-              opaque_path.value_or("").size() + query.value_or("").size() + fragment.value_or("").size() +
-              path.size() * 8 + 16);
+              opaque_path.value_or("").size() + query.value_or("").size() +
+              fragment.value_or("").size() + path.size() * 8 + 16);
   out += scheme;
   out.push_back(':');
   if (host) {
@@ -96,7 +101,8 @@ std::string Url::origin() const {
     }
     return "null";
   }
-  if (scheme == "http" || scheme == "https" || scheme == "ws" || scheme == "wss" || scheme == "ftp") {
+  if (scheme == "http" || scheme == "https" || scheme == "ws" || scheme == "wss" ||
+      scheme == "ftp") {
     std::string out = scheme;
     out += "://";
     out += host.value_or("");

@@ -10,7 +10,9 @@ namespace corvane::url::detail {
 
 constexpr bool is_ascii_alpha(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
 constexpr bool is_ascii_digit(unsigned char c) { return c >= '0' && c <= '9'; }
-constexpr bool is_ascii_alphanumeric(unsigned char c) { return is_ascii_alpha(c) || is_ascii_digit(c); }
+constexpr bool is_ascii_alphanumeric(unsigned char c) {
+  return is_ascii_alpha(c) || is_ascii_digit(c);
+}
 constexpr bool is_ascii_hex_digit(unsigned char c) {
   return is_ascii_digit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
 }

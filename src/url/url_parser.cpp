@@ -47,7 +47,9 @@ bool is_double_dot_segment(std::string_view s) {
 }
 
 void shorten_path(Url& url) {
-  if (url.scheme == "file" && url.path.size() == 1 && detail::is_windows_drive_letter(url.path[0], true)) return;
+  if (url.scheme == "file" && url.path.size() == 1 &&
+      detail::is_windows_drive_letter(url.path[0], true))
+    return;
   if (!url.path.empty()) url.path.pop_back();
 }
 
@@ -58,7 +60,8 @@ class PreparedInput {
  public:
   PreparedInput(std::string_view raw, bool trim) {
     if (trim) {
-      while (!raw.empty() && detail::is_c0_control_or_space(static_cast<unsigned char>(raw.front())))
+      while (!raw.empty() &&
+             detail::is_c0_control_or_space(static_cast<unsigned char>(raw.front())))
         raw.remove_prefix(1);
       while (!raw.empty() && detail::is_c0_control_or_space(static_cast<unsigned char>(raw.back())))
         raw.remove_suffix(1);
@@ -92,7 +95,8 @@ class PreparedInput {
 
 class Parser {
  public:
-  Parser(std::string_view input, const Url* base, Url& url, std::optional<ParserState> state_override)
+  Parser(std::string_view input, const Url* base, Url& url,
+         std::optional<ParserState> state_override)
       : input_(input),
         base_(base),
         url_(url),
@@ -215,27 +219,67 @@ bool Parser::run() {
   while (true) {
     Step step = Step::Continue;
     switch (state_) {
-      case ParserState::SchemeStart: step = scheme_start(); break;
-      case ParserState::Scheme: step = scheme(); break;
-      case ParserState::NoScheme: step = no_scheme(); break;
-      case ParserState::SpecialRelativeOrAuthority: step = special_relative_or_authority(); break;
-      case ParserState::PathOrAuthority: step = path_or_authority(); break;
-      case ParserState::Relative: step = relative(); break;
-      case ParserState::RelativeSlash: step = relative_slash(); break;
-      case ParserState::SpecialAuthoritySlashes: step = special_authority_slashes(); break;
-      case ParserState::SpecialAuthorityIgnoreSlashes: step = special_authority_ignore_slashes(); break;
-      case ParserState::Authority: step = authority(); break;
+      case ParserState::SchemeStart:
+        step = scheme_start();
+        break;
+      case ParserState::Scheme:
+        step = scheme();
+        break;
+      case ParserState::NoScheme:
+        step = no_scheme();
+        break;
+      case ParserState::SpecialRelativeOrAuthority:
+        step = special_relative_or_authority();
+        break;
+      case ParserState::PathOrAuthority:
+        step = path_or_authority();
+        break;
+      case ParserState::Relative:
+        step = relative();
+        break;
+      case ParserState::RelativeSlash:
+        step = relative_slash();
+        break;
+      case ParserState::SpecialAuthoritySlashes:
+        step = special_authority_slashes();
+        break;
+      case ParserState::SpecialAuthorityIgnoreSlashes:
+        step = special_authority_ignore_slashes();
+        break;
+      case ParserState::Authority:
+        step = authority();
+        break;
       case ParserState::Host:
-      case ParserState::Hostname: step = host(); break;
-      case ParserState::Port: step = port(); break;
-      case ParserState::File: step = file(); break;
-      case ParserState::FileSlash: step = file_slash(); break;
-      case ParserState::FileHost: step = file_host(); break;
-      case ParserState::PathStart: step = path_start(); break;
-      case ParserState::Path: step = path(); break;
-      case ParserState::OpaquePath: step = opaque_path(); break;
-      case ParserState::Query: step = query(); break;
-      case ParserState::Fragment: step = fragment(); break;
+      case ParserState::Hostname:
+        step = host();
+        break;
+      case ParserState::Port:
+        step = port();
+        break;
+      case ParserState::File:
+        step = file();
+        break;
+      case ParserState::FileSlash:
+        step = file_slash();
+        break;
+      case ParserState::FileHost:
+        step = file_host();
+        break;
+      case ParserState::PathStart:
+        step = path_start();
+        break;
+      case ParserState::Path:
+        step = path();
+        break;
+      case ParserState::OpaquePath:
+        step = opaque_path();
+        break;
+      case ParserState::Query:
+        step = query();
+        break;
+      case ParserState::Fragment:
+        step = fragment();
+        break;
     }
     if (step == Step::Fail) return false;
     if (step == Step::Done) return true;
@@ -260,7 +304,8 @@ Parser::Step Parser::scheme_start() {
 
 Parser::Step Parser::scheme() {
   int ch = c();
-  if (ch != kEof && (is_ascii_alphanumeric(static_cast<unsigned char>(ch)) || ch == '+' || ch == '-' || ch == '.')) {
+  if (ch != kEof && (is_ascii_alphanumeric(static_cast<unsigned char>(ch)) || ch == '+' ||
+                     ch == '-' || ch == '.')) {
     buffer_.push_back(to_ascii_lower(static_cast<char>(ch)));
     return Step::Continue;
   }
@@ -440,7 +485,8 @@ Parser::Step Parser::host() {
   } else if (ch == kEof || ch == '/' || ch == '?' || ch == '#' || (special() && ch == '\\')) {
     --pointer_;
     if (special() && buffer_.empty()) return Step::Fail;
-    if (has_override_ && buffer_.empty() && (url_.includes_credentials() || url_.port)) return Step::Fail;
+    if (has_override_ && buffer_.empty() && (url_.includes_credentials() || url_.port))
+      return Step::Fail;
     std::optional<std::string> parsed = parse_host(buffer_, !special());
     if (!parsed) return Step::Fail;
     url_.host = std::move(*parsed);
@@ -459,11 +505,13 @@ Parser::Step Parser::port() {
   int ch = c();
   if (ch != kEof && is_ascii_digit(static_cast<unsigned char>(ch))) {
     // Anything above 65535 fails, so the value may stop growing there.
-    port_value_ = std::min<std::uint32_t>(port_value_ * 10 + static_cast<std::uint32_t>(ch - '0'), 65536);
+    port_value_ =
+        std::min<std::uint32_t>(port_value_ * 10 + static_cast<std::uint32_t>(ch - '0'), 65536);
     port_digits_seen_ = true;
     return Step::Continue;
   }
-  if (ch == kEof || ch == '/' || ch == '?' || ch == '#' || (special() && ch == '\\') || has_override_) {
+  if (ch == kEof || ch == '/' || ch == '?' || ch == '#' || (special() && ch == '\\') ||
+      has_override_) {
     if (port_digits_seen_) {
       if (port_value_ > 65535) return Step::Fail;
       auto port_number = static_cast<std::uint16_t>(port_value_);
@@ -580,12 +628,14 @@ Parser::Step Parser::path() {
     } else if (is_single_dot_segment(buffer_)) {
       if (!ends_with_slash) url_.path.emplace_back();
     } else {
-      if (url_.scheme == "file" && url_.path.empty() && detail::is_windows_drive_letter(buffer_)) buffer_[1] = ':';
+      if (url_.scheme == "file" && url_.path.empty() && detail::is_windows_drive_letter(buffer_))
+        buffer_[1] = ':';
       url_.path.push_back(buffer_);
     }
     buffer_.clear();
     enter_query_or_fragment(ch);
-  } else if (!copy_plain_run(buffer_, EncodeSet::Path, [](unsigned char b) { return b == '/' || b == '\\'; })) {
+  } else if (!copy_plain_run(buffer_, EncodeSet::Path,
+                             [](unsigned char b) { return b == '/' || b == '\\'; })) {
     percent_encode_byte(buffer_, static_cast<unsigned char>(ch), EncodeSet::Path);
   }
   return Step::Continue;
@@ -600,8 +650,9 @@ Parser::Step Parser::opaque_path() {
   if (ch == ' ') {
     std::string_view rest = remaining();
     path += (rest.starts_with('?') || rest.starts_with('#')) ? "%20" : " ";
-  } else if (ch != kEof && !copy_plain_run(path, EncodeSet::C0Control,
-                                                  [](unsigned char b) { return b == '?' || b == '#' || b == ' '; })) {
+  } else if (ch != kEof && !copy_plain_run(path, EncodeSet::C0Control, [](unsigned char b) {
+               return b == '?' || b == '#' || b == ' ';
+             })) {
     percent_encode_byte(path, static_cast<unsigned char>(ch), EncodeSet::C0Control);
   }
   return Step::Continue;
@@ -619,7 +670,8 @@ Parser::Step Parser::query() {
   // UTF-8 encoding is stateless, so each byte can be encoded as it comes.
   if (!url_.query) url_.query.emplace();
   const EncodeSet set = special() ? EncodeSet::SpecialQuery : EncodeSet::Query;
-  if (!copy_plain_run(*url_.query, set, kNoStop)) percent_encode_byte(*url_.query, static_cast<unsigned char>(ch), set);
+  if (!copy_plain_run(*url_.query, set, kNoStop))
+    percent_encode_byte(*url_.query, static_cast<unsigned char>(ch), set);
   return Step::Continue;
 }
 
@@ -636,7 +688,8 @@ Parser::Step Parser::fragment() {
 
 }  // namespace
 
-bool basic_parse(std::string_view input, const Url* base, Url& url, std::optional<ParserState> state_override) {
+bool basic_parse(std::string_view input, const Url* base, Url& url,
+                 std::optional<ParserState> state_override) {
   if (!state_override) url = Url{};
   if (state_override == ParserState::OpaquePath && !url.opaque_path) url.opaque_path.emplace();
   PreparedInput prepared(input, !state_override.has_value());

@@ -27,7 +27,8 @@ FormEntries parse_form_urlencoded(std::string_view input) {
     if (piece.empty()) continue;
     std::size_t eq = piece.find('=');
     std::string_view name = piece.substr(0, eq);
-    std::string_view value = eq == std::string_view::npos ? std::string_view() : piece.substr(eq + 1);
+    std::string_view value =
+        eq == std::string_view::npos ? std::string_view() : piece.substr(eq + 1);
     entries.emplace_back(decode_form_text(name), decode_form_text(value));
   }
   return entries;

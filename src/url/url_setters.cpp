@@ -10,8 +10,8 @@ namespace {
 
 // An empty value removes the part; otherwise one leading marker ('?' or
 // '#') is dropped and the rest encoded from the part's own parser state.
-void set_query_or_fragment(Url& url, std::optional<std::string> Url::*part, char marker, ParserState state,
-                           std::string_view value) {
+void set_query_or_fragment(Url& url, std::optional<std::string> Url::*part, char marker,
+                           ParserState state, std::string_view value) {
   if (value.empty()) {
     (url.*part).reset();
     return;

@@ -27,12 +27,10 @@ std::optional<Url> parse_line(const std::string& line) {
 nlohmann::ordered_json describe(const std::optional<Url>& url) {
   if (!url) return {{"failure", true}};
   return {
-      {"href", url->href()},         {"origin", url->origin()},
-      {"protocol", url->protocol()}, {"username", url->username},
-      {"password", url->password},   {"host", url->host_with_port()},
-      {"hostname", url->hostname()}, {"port", url->port_text()},
-      {"pathname", url->pathname()}, {"search", url->search()},
-      {"hash", url->hash()},
+      {"href", url->href()},         {"origin", url->origin()},   {"protocol", url->protocol()},
+      {"username", url->username},   {"password", url->password}, {"host", url->host_with_port()},
+      {"hostname", url->hostname()}, {"port", url->port_text()},  {"pathname", url->pathname()},
+      {"search", url->search()},     {"hash", url->hash()},
   };
 }
 
@@ -48,7 +46,9 @@ int main(int argc, char** argv) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     // Ill-formed UTF-8 in the input is replaced before parsing, so every
     // component is valid UTF-8; replace rather than throw just in case.
-    std::cout << describe(parse_line(line)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    std::cout
+        << describe(parse_line(line)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+        << '\n';
   }
   return 0;
 }

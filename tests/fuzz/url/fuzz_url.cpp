@@ -10,8 +10,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -40,7 +40,8 @@ void check_round_trip(const Url& url, const char* what) {
   (void)url.hash();
   if (url.host && !url.host->empty()) {
     std::optional<std::string> host = corvane::url::parse_host(*url.host, !url.is_special());
-    if (!host || *host != *url.host) fail("host does not parse back to itself", *url.host, host.value_or("(failure)"));
+    if (!host || *host != *url.host)
+      fail("host does not parse back to itself", *url.host, host.value_or("(failure)"));
   }
 }
 
@@ -51,26 +52,51 @@ const Url* base_for(std::uint8_t selector) {
       *corvane::url::parse("sc:opaque?query"),
   };
   switch (selector & 3) {
-    case 1: return &bases[0];
-    case 2: return &bases[1];
-    case 3: return &bases[2];
-    default: return nullptr;
+    case 1:
+      return &bases[0];
+    case 2:
+      return &bases[1];
+    case 3:
+      return &bases[2];
+    default:
+      return nullptr;
   }
 }
 
 void apply_setter(Url& url, std::uint8_t selector, std::string_view text) {
   switch ((selector >> 2) % 11) {
-    case 0: (void)corvane::url::set_href(url, text); break;
-    case 1: corvane::url::set_protocol(url, text); break;
-    case 2: corvane::url::set_username(url, text); break;
-    case 3: corvane::url::set_password(url, text); break;
-    case 4: corvane::url::set_host(url, text); break;
-    case 5: corvane::url::set_hostname(url, text); break;
-    case 6: corvane::url::set_port(url, text); break;
-    case 7: corvane::url::set_pathname(url, text); break;
-    case 8: corvane::url::set_search(url, text); break;
-    case 9: corvane::url::set_hash(url, text); break;
-    default: break;  // no setter
+    case 0:
+      (void)corvane::url::set_href(url, text);
+      break;
+    case 1:
+      corvane::url::set_protocol(url, text);
+      break;
+    case 2:
+      corvane::url::set_username(url, text);
+      break;
+    case 3:
+      corvane::url::set_password(url, text);
+      break;
+    case 4:
+      corvane::url::set_host(url, text);
+      break;
+    case 5:
+      corvane::url::set_hostname(url, text);
+      break;
+    case 6:
+      corvane::url::set_port(url, text);
+      break;
+    case 7:
+      corvane::url::set_pathname(url, text);
+      break;
+    case 8:
+      corvane::url::set_search(url, text);
+      break;
+    case 9:
+      corvane::url::set_hash(url, text);
+      break;
+    default:
+      break;  // no setter
   }
 }
 

@@ -16,7 +16,9 @@ struct HostCase {
   std::optional<std::string> expected;  // nothing: the host is invalid
 };
 
-void PrintTo(const HostCase& c, std::ostream* os) { *os << (c.opaque ? "opaque " : "") << '"' << c.input << '"'; }
+void PrintTo(const HostCase& c, std::ostream* os) {
+  *os << (c.opaque ? "opaque " : "") << '"' << c.input << '"';
+}
 
 class HostParser : public testing::TestWithParam<HostCase> {};
 
@@ -27,6 +29,8 @@ TEST_P(HostParser, ParsesOrRejects) {
 
 constexpr std::nullopt_t kInvalid = std::nullopt;
 
+// One case per line reads best in these tables.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Ipv4, HostParser, testing::Values(
     HostCase{"192.168.0.1", false, "192.168.0.1"},
     HostCase{"0x7f.1", false, "127.0.0.1"},                 // hex part, last part fills three bytes
@@ -116,6 +120,7 @@ TEST(HostParserLength, LongLabelsAreAccepted) {
   std::optional<std::string> host = parse_host(unicode + ".com", false);
   ASSERT_TRUE(host.has_value());
   EXPECT_TRUE(host->starts_with("xn--"));
+  // clang-format on
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ namespace {
 TEST(ParserInput, IllFormedUtf8IsReadAsReplacementCharacters) {
   EXPECT_EQ(parse("http://x/\xFF")->pathname(), "/%EF%BF%BD");
   EXPECT_EQ(parse("http://x/?\xC3")->search(), "?%EF%BF%BD");
-  EXPECT_EQ(parse("http://x/#\xED\xA0\x80")->hash(), "#%EF%BF%BD%EF%BF%BD%EF%BF%BD");  // a surrogate
+  EXPECT_EQ(parse("http://x/#\xED\xA0\x80")->hash(),
+            "#%EF%BF%BD%EF%BF%BD%EF%BF%BD");  // a surrogate
   EXPECT_EQ(parse("sc:\xF0\x9F")->pathname(), "%EF%BF%BD");
   EXPECT_FALSE(parse("http://\xFF/").has_value());  // U+FFFD is not allowed in a domain
   EXPECT_EQ(parse("foo://\xFF/")->hostname(), "%EF%BF%BD");
@@ -138,8 +139,10 @@ namespace {
 // without a base or on an address of another shape the parser must fail
 // or produce something, never read past what it has.
 TEST(StateOverride, EveryStateCopesWithAnyStartingPoint) {
-  const char* const inputs[] = {"", "a", "/", "\\\\x", "?q", "#f", "..", "C|", "[::1]:80", "u:p@h:1/p?q#f", "%zz \x01"};
-  const char* const starts[] = {"https://h/p?q#f", "sc:opaque", "sc:/p", "file:///C:/x", "sc://u@h:9/"};
+  const char* const inputs[] = {"",   "a",  "/",        "\\\\x",         "?q",      "#f",
+                                "..", "C|", "[::1]:80", "u:p@h:1/p?q#f", "%zz \x01"};
+  const char* const starts[] = {"https://h/p?q#f", "sc:opaque", "sc:/p", "file:///C:/x",
+                                "sc://u@h:9/"};
   for (int state = 0; state <= static_cast<int>(ParserState::Fragment); ++state) {
     for (const char* start : starts) {
       const Url start_url = *parse(start);

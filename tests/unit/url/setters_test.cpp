@@ -39,6 +39,8 @@ TEST_P(Setters, ProduceTheExpectedAddress) {
 
 #define SETTER(fn) fn, #fn
 
+// One case per line reads best in these tables.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Protocol, Setters, testing::Values(
     SetterCase{"http://example.net/", SETTER(set_protocol), "https", "https://example.net/"},
     SetterCase{"http://example.net:443/", SETTER(set_protocol), "https", "https://example.net/"},  // now the default
@@ -116,6 +118,7 @@ TEST(SetHref, ReplacesTheWholeAddressOrNothing) {
   EXPECT_FALSE(set_href(url, "not an address"));
   EXPECT_EQ(url.href(), "http://example.net/a");
   EXPECT_TRUE(set_href(url, " https://EXAMPLE.org/b "));
+  // clang-format on
   EXPECT_EQ(url.href(), "https://example.org/b");
 }
 

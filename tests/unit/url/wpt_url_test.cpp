@@ -64,12 +64,14 @@ TEST(WptUrlData, EveryCaseMatches) {
     }
     ASSERT_TRUE(url.has_value());
     const std::string search_params =
-        c.contains("searchParams") ? serialize_form_urlencoded(parse_form_urlencoded(url->query.value_or(""))) : "";
+        c.contains("searchParams")
+            ? serialize_form_urlencoded(parse_form_urlencoded(url->query.value_or("")))
+            : "";
     const std::pair<const char*, std::string> actual[] = {
-        {"href", url->href()},           {"origin", url->origin()},     {"protocol", url->protocol()},
-        {"username", url->username},     {"password", url->password},   {"host", url->host_with_port()},
-        {"hostname", url->hostname()},   {"port", url->port_text()},    {"pathname", url->pathname()},
-        {"search", url->search()},       {"hash", url->hash()},         {"searchParams", search_params},
+        {"href", url->href()},         {"origin", url->origin()},   {"protocol", url->protocol()},
+        {"username", url->username},   {"password", url->password}, {"host", url->host_with_port()},
+        {"hostname", url->hostname()}, {"port", url->port_text()},  {"pathname", url->pathname()},
+        {"search", url->search()},     {"hash", url->hash()},       {"searchParams", search_params},
     };
     bool all_equal = true;
     for (const auto& [key, value] : actual) {
@@ -79,7 +81,8 @@ TEST(WptUrlData, EveryCaseMatches) {
     }
     if (all_equal) ++passed;
   }
-  EXPECT_EQ(passed + static_cast<int>(known_differences().size()), static_cast<int>(cases().size()));
+  EXPECT_EQ(passed + static_cast<int>(known_differences().size()),
+            static_cast<int>(cases().size()));
 }
 
 // A serialisation is itself a valid address that parses to the same text.
@@ -108,8 +111,8 @@ TEST(WptUrlData, FailingInputsAreNotBases) {
 // hierarchical base resolves them, and "any-base" ones resolve against an
 // opaque-path base too.
 TEST(WptUrlData, RelativeFailuresResolveAgainstABase) {
-  const Url hierarchical[] = {*parse("http://example.org/dir/file?q#f"), *parse("https://example.org/dir/file"),
-                              *parse("file:///dir/file")};
+  const Url hierarchical[] = {*parse("http://example.org/dir/file?q#f"),
+                              *parse("https://example.org/dir/file"), *parse("file:///dir/file")};
   const Url opaque = *parse("sc:opaque-path");
   int checked = 0;
   for (const json& c : cases()) {
