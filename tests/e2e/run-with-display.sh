@@ -2,9 +2,12 @@
 # Runs one end-to-end test program on a private X server (1920x1200) with a
 # window manager (openbox: window frames, size limits, close requests) and a
 # private D-Bus session bus, so tests never touch the desktop they run on.
+# The test service listens on fixed ports, so test programs of every build
+# tree on this machine take turns (a lock file held for the whole program).
 set -euo pipefail
 if [ "${1:-}" != "--inside" ]; then
-  exec xvfb-run -a -s "-screen 0 1920x1200x24" dbus-run-session -- "$0" --inside "$@"
+  exec flock "${TMPDIR:-/tmp}/corvane-e2e-service.lock" \
+    xvfb-run -a -s "-screen 0 1920x1200x24" dbus-run-session -- "$0" --inside "$@"
 fi
 shift
 openbox --sm-disable >/dev/null 2>&1 &
