@@ -90,11 +90,16 @@ Result<UrlPattern> UrlPattern::create(const UrlPatternInput& input, const std::o
   if (!username) return fail(username.error());
   auto password = compile(*processed.password, pattern::canonicalize_password, defaults, "password");
   if (!password) return fail(password.error());
+  const bool ipv6 = is_ipv6_hostname_pattern(*processed.hostname);
   auto hostname = compile(*processed.hostname,
-                          is_ipv6_hostname_pattern(*processed.hostname) ? pattern::canonicalize_ipv6_hostname
-                                                                        : pattern::canonicalize_hostname,
+                          ipv6 ? pattern::canonicalize_ipv6_hostname : pattern::canonicalize_hostname,
                           pattern::hostname_options(), "hostname");
   if (!hostname) return fail(hostname.error());
+  // "[{}" passes as an IPv6 pattern but normalises to "[", which is not one:
+  // a pattern must read the same way from its own pattern string.
+  if (ipv6 && !is_ipv6_hostname_pattern(hostname.value().pattern_string)) {
+    return fail("invalid hostname pattern: '" + *processed.hostname + "' is not a valid IPv6 hostname");
+  }
   auto port = compile(*processed.port, canonicalize_port_only, defaults, "port");
   if (!port) return fail(port.error());
 

@@ -128,6 +128,11 @@ TEST(UrlPatternApi, ComponentPatternStringsConstructAgain) {
   UrlPatternInit init;
   init.hostname = "8020{}?4";
   EXPECT_EQ(UrlPattern::create(init).value().hostname(), "0.1.57.76");
+  // These would normalise to "[", which is neither an IPv6 pattern nor a host.
+  for (const char* hostname : {"[{}", "\\[", "{[}"}) {
+    init.hostname = hostname;
+    EXPECT_FALSE(UrlPattern::create(init).ok()) << hostname;
+  }
 }
 
 }  // namespace
