@@ -1,10 +1,26 @@
+#include <memory>
+
 #include "app/shell_parts.h"
+#include "bridge/download_command_handler.h"
+#include "bridge/task_runner.h"
+#include "downloads/user_folders.h"
+#include "platform/gtk_folder_picker.h"
 
 namespace corvane::app {
 
-// Until the bridge's dispatch is wired in, the shell knows no command either.
+// The four download commands (bridge/download_command_handler.h), with the
+// per-user folders and the folder picker they use for the whole run.
 PageCommandHandler shell_command_handler() {
-  return [](bridge::PageCommandCall&) { return false; };
+  struct Services {
+    downloads::UserFolders folders;
+    platform::GtkFolderPicker picker;
+  };
+  auto services = std::make_shared<Services>();
+  bridge::DownloadCommandHandler handler(
+      downloads::DownloadContext{services->folders, services->picker,
+                                 settings::compiled_build_values().app_id},
+      bridge::TaskRunner::shared());
+  return [services, handler](bridge::PageCommandCall& call) { return handler(call); };
 }
 
 }  // namespace corvane::app

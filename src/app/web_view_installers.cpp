@@ -1,11 +1,39 @@
+#include <memory>
+
 #include "app/shell_parts.h"
+#include "bridge/bridge.h"
+#include "bridge/bridge_key.h"
+#include "platform/bridge_transport.h"
 
 namespace corvane::app {
 
+namespace {
+
+// The page bridge: this start's key, the permission set for the service host
+// and the page command handler.
+platform::WebViewInstaller page_bridge(const AppHandle& app, const Assembly& assembly) {
+  return [&app, handler = assembly.command_handler](const platform::WebViewSetup& setup) -> Result<void> {
+    auto key = bridge::BridgeKey::generate();
+    if (!key) return fail(key.error());
+    const settings::Service& service = app.settings().service;
+    std::string authority = service.host;
+    if (service.port) authority += ":" + std::to_string(*service.port);
+    auto permissions = bridge::PermissionSet::build(bridge::acl::resolved_acl(), authority);
+    if (!permissions) return fail(permissions.error());
+    platform::BridgeServices services{
+        std::make_shared<bridge::Bridge>(std::move(permissions).value(), handler),
+        std::make_shared<const bridge::BridgeKey>(std::move(key).value())};
+    return platform::install_bridge(setup, std::move(services));
+  };
+}
+
+}  // namespace
+
 // Register here, in order, what must be on the web view before its first
 // load (the local-origin scheme of built-in pages, the bridge's scheme).
-std::vector<platform::WebViewInstaller> web_view_installers(const AppHandle&, const Assembly&) {
-  return {};
+std::vector<platform::WebViewInstaller> web_view_installers(const AppHandle& app,
+                                                             const Assembly& assembly) {
+  return {page_bridge(app, assembly)};
 }
 
 }  // namespace corvane::app

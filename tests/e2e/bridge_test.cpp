@@ -1,0 +1,361 @@
+// The page bridge from real pages: saving in every byte form at several
+// addresses of the service page, argument errors, the folder commands with
+// the real picker, and refusals of everything else.
+
+#include <gtest/gtest.h>
+#include <libsoup/soup.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <mutex>
+#include <thread>
+
+#include "harness/harness.h"
+
+namespace corvane::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::string read_file(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+std::set<std::string> folder_entries(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+json ok(const json& value) { return {{"ok", true}, {"value", value}}; }
+json refused(const std::string& message) { return {{"ok", false}, {"error", message}}; }
+json not_allowed(const std::string& command) {
+  return refused("Command " + command + " not allowed by ACL");
+}
+std::string invalid(const std::string& key, const std::string& reason) {
+  return "invalid args `" + key + "` for command `save_download`: " + reason;
+}
+
+// A second HTTPS origin (https://localhost:<test port + 1>) serving the test
+// pages, for frames of another origin inside the service page. It uses the
+// test build's certificate, which the shell trusts for "localhost" whatever
+// the port; plain HTTP frames would be blocked as mixed content instead.
+class SecondOrigin {
+ public:
+  static int port() { return TestService::https_port() + 1; }
+
+  SecondOrigin() {
+    thread_ = std::thread([this] { run(); });
+    std::unique_lock lock(mutex_);
+    ready_.wait(lock, [this] { return started_; });
+  }
+  ~SecondOrigin() {
+    g_main_context_invoke(context_, [](gpointer loop) {
+      g_main_loop_quit(static_cast<GMainLoop*>(loop));
+      return G_SOURCE_REMOVE;
+    }, loop_);
+    thread_.join();
+  }
+  SecondOrigin(const SecondOrigin&) = delete;
+  SecondOrigin& operator=(const SecondOrigin&) = delete;
+
+  const std::string& problem() const { return problem_; }
+
+ private:
+  // The certificate made for the build: <build>/local-certificate/, three
+  // levels above this program (<build>/tests/e2e/).
+  static fs::path certificate_folder() {
+    return fs::read_symlink("/proc/self/exe").parent_path().parent_path().parent_path() /
+           "local-certificate";
+  }
+
+  static void serve(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*,
+                    gpointer) {
+    const fs::path file = TestService::default_pages_folder() / fs::path(path).relative_path();
+    const std::string content = read_file(file);
+    if (content.empty()) {
+      soup_server_message_set_status(message, 404, nullptr);
+      return;
+    }
+    const char* type = file.extension() == ".js" ? "text/javascript" : "text/html";
+    soup_server_message_set_status(message, 200, nullptr);
+    soup_server_message_set_response(message, type, SOUP_MEMORY_COPY, content.data(), content.size());
+  }
+
+  void run() {
+    context_ = g_main_context_new();
+    g_main_context_push_thread_default(context_);
+    loop_ = g_main_loop_new(context_, FALSE);
+    SoupServer* server = soup_server_new(nullptr, nullptr);
+    GError* error = nullptr;
+    const fs::path folder = certificate_folder();
+    GTlsCertificate* certificate = g_tls_certificate_new_from_files(
+        (folder / "localhost.pem").c_str(), (folder / "localhost-key.pem").c_str(), &error);
+    if (certificate != nullptr) {
+      soup_server_set_tls_certificate(server, certificate);
+      g_object_unref(certificate);
+      soup_server_add_handler(server, nullptr, serve, nullptr, nullptr);
+      GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
+      GSocketAddress* address = g_inet_socket_address_new(loopback, static_cast<guint16>(port()));
+      soup_server_listen(server, address, SOUP_SERVER_LISTEN_HTTPS, &error);
+      g_object_unref(address);
+      g_object_unref(loopback);
+    }
+    if (error != nullptr) {
+      problem_ = error->message;
+      g_error_free(error);
+    }
+    {
+      std::lock_guard lock(mutex_);
+      started_ = true;
+    }
+    ready_.notify_all();
+    g_main_loop_run(loop_);
+    soup_server_disconnect(server);
+    g_object_unref(server);
+    g_main_loop_unref(loop_);
+    g_main_context_pop_thread_default(context_);
+    g_main_context_unref(context_);
+  }
+
+  GMainContext* context_ = nullptr;
+  GMainLoop* loop_ = nullptr;
+  std::string problem_;
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  bool started_ = false;
+  std::thread thread_;
+};
+
+class Bridge : public ::testing::Test {
+ protected:
+  Bridge() { fs::create_directories(downloads()); }
+  fs::path downloads() const { return home_.home() / "Downloads"; }
+  fs::path pref_file() const { return home_.config() / "app.corvane.shell" / "download_dir.txt"; }
+
+  std::optional<Report> wait(const std::string& name, std::chrono::milliseconds timeout = 30s) {
+    auto report = service_.wait_for_report(name, timeout);
+    if (!report && shell_) ADD_FAILURE() << name << " never came; stderr:\n" << shell_->standard_error();
+    return report;
+  }
+
+  TestService service_;
+  TempHome home_;
+  std::unique_ptr<ShellProcess> shell_;
+};
+
+TEST_F(Bridge, ServicePageSavesEveryByteFormAtAnyAddress) {
+  for (const char* path : {"/", "/deep/path/page.html", "/deep/other"}) {
+    service_.route(path, "bridge/suite.html");
+  }
+  shell_ = std::make_unique<ShellProcess>(home_);
+  const std::string base = TestService::https_origin();
+  const std::vector<std::pair<std::string, std::string>> stops = {
+      {"root", base + "/"},
+      {"deep", base + "/deep/path/page.html?tag=deep&x=1&y=%20two#frag"},
+      {"query", base + "/?tag=query&only=query"},
+      {"hash", base + "/deep/other?tag=hash#section-2"}};
+  std::set<std::string> expected_files;
+  for (const auto& [tag, address] : stops) {
+    SCOPED_TRACE(tag);
+    const auto report = wait("suite-" + tag);
+    ASSERT_TRUE(report);
+    const json& r = report->body;
+    EXPECT_EQ(r["address"], address);
+    EXPECT_EQ(r["sections"], json::array({"core", "deepLink", "dialog", "log", "notification", "opener"}));
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"plain", std::string("\x00\x01\x02\x7f\x80\xfe\xff", 7)},
+        {"typed", std::string("\x0a\x14\x1e\x00\xff", 5)},
+        {"buffer", std::string("\x07\x08\x09\xfa", 4)},
+        {"view", std::string("\x01\x02\x03", 3)},
+        {"empty", std::string()},
+    };
+    for (const auto& [kind, content] : files) {
+      const fs::path file = downloads() / (kind + "-" + tag + ".bin");
+      EXPECT_EQ(r[kind], ok(file.string())) << kind;
+      EXPECT_EQ(read_file(file), content) << kind;
+      expected_files.insert(file.filename().string());
+    }
+    const fs::path unicode = downloads() / ("izveštaj " + tag + ".txt");
+    EXPECT_EQ(r["unicode"], ok(unicode.string()));
+    EXPECT_EQ(read_file(unicode), "\xc5\xa1");
+    expected_files.insert(unicode.filename().string());
+    EXPECT_EQ(r["dir"], ok(nullptr));
+    // Granted to the service page; no notification service answers yet.
+    EXPECT_EQ(r["notify"], refused("plugin notification not found"));
+  }
+  EXPECT_EQ(folder_entries(downloads()), expected_files);
+}
+
+TEST_F(Bridge, ArgumentErrorsAreExactAndWriteNothing) {
+  service_.route("/", "bridge/errors.html");
+  shell_ = std::make_unique<ShellProcess>(home_);
+  const auto report = wait("errors");
+  ASSERT_TRUE(report);
+  const json& r = report->body;
+  const std::string bytes_payload =
+      "command save_download expected a value for key filename but the IPC call used a bytes payload";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"noFilename", invalid("filename", "command save_download missing required key filename")},
+      {"noBytes", invalid("bytes", "command save_download missing required key bytes")},
+      {"over", invalid("bytes", "invalid value: integer `256`, expected u8")},
+      {"negative", invalid("bytes", "invalid value: integer `-1`, expected u8")},
+      {"fraction", invalid("bytes", "invalid type: floating point `1.5`, expected u8")},
+      {"text", invalid("bytes", "invalid type: string \"a\", expected u8")},
+      {"numberName", invalid("filename", "invalid type: integer `5`, expected a string")},
+      {"nullName", invalid("filename", "invalid type: null, expected a string")},
+      {"typedName", invalid("filename", "invalid type: sequence, expected a string")},
+      {"bytesString", invalid("bytes", "invalid type: string \"abc\", expected a sequence")},
+      {"otherTypedArray", invalid("bytes", "invalid value: integer `300`, expected u8")},
+      {"wholeBuffer", invalid("filename", bytes_payload)},
+      {"wholeArray", invalid("filename", bytes_payload)},
+      {"unknownName", "Command definitely_not_a_command not allowed by ACL"},
+      {"notificationUnknown", "plugin notification not found"},
+  };
+  for (const auto& [name, message] : cases) EXPECT_EQ(r[name], refused(message)) << name;
+  EXPECT_EQ(r["dirExtra"], ok(nullptr));
+  EXPECT_EQ(r["dirBytes"], ok(nullptr));
+  EXPECT_EQ(r["resetArray"], ok(nullptr));
+  EXPECT_TRUE(folder_entries(downloads()).empty());
+}
+
+TEST_F(Bridge, EverythingElseIsRefusedWithTheExactMessage) {
+  service_.route("/", "bridge/refusals.html");
+  service_.route("/bridge/config.js", [](const RecordedRequest&) {
+    return Response{200, "text/javascript",
+                    "const PLAIN_PORT = " + std::to_string(TestService::http_port()) +
+                        ";\nconst SECOND_HTTPS_PORT = " + std::to_string(SecondOrigin::port()) +
+                        ";\n",
+                    {}};
+  });
+  SecondOrigin second_origin;
+  ASSERT_EQ(second_origin.problem(), "");
+  shell_ = std::make_unique<ShellProcess>(home_);
+
+  const json names_refused_everywhere = {"Save_Download", "save_download ", "plugin:dialog|open",
+                                         "plugin:opener|open_url", "plugin:deep-link|get_current",
+                                         "plugin:log|log"};
+  const auto expect_refused = [](const json& probes, const json& names) {
+    ASSERT_EQ(probes["hasApi"], true) << probes.dump();
+    for (const auto& name : names) {
+      EXPECT_EQ(probes[name.get<std::string>()], not_allowed(name)) << name;
+    }
+    EXPECT_EQ(probes["logSection"], not_allowed("plugin:log|log"));
+  };
+
+  const auto service_page = wait("refusals-service");
+  ASSERT_TRUE(service_page);
+  const json& s = service_page->body;
+  expect_refused(s["probes"], names_refused_everywhere);
+  // Granted to the service page itself.
+  EXPECT_EQ(s["probes"]["get_download_dir"], ok(nullptr));
+  EXPECT_EQ(s["probes"]["save_download"]["ok"], true);
+  // Without this start's key: refused at once, one line on standard error.
+  // (The page can read the answer only because it allows the page's origin.)
+  for (const char* call : {"noKey", "wrongKey"}) {
+    EXPECT_EQ(s[call]["status"], 401) << call;
+    EXPECT_EQ(s[call]["body"], "\"Bridge call without this start's key\"") << call;
+  }
+  const json every_name = [&] {
+    json all = names_refused_everywhere;
+    all.push_back("save_download");
+    all.push_back("get_download_dir");
+    return all;
+  }();
+  // A sandboxed frame has the origin "null"; a frame of another origin its own.
+  ASSERT_TRUE(s["frames"].contains("sandboxed")) << s.dump();
+  expect_refused(s["frames"]["sandboxed"], every_name);
+  ASSERT_TRUE(s["frames"].contains("cross")) << s.dump();
+  expect_refused(s["frames"]["cross"], every_name);
+
+  // Another host in the main window, then the service host over plain HTTP.
+  for (const char* stage : {"refusals-other-host", "refusals-plain-http"}) {
+    SCOPED_TRACE(stage);
+    const auto page = wait(stage);
+    ASSERT_TRUE(page);
+    expect_refused(page->body["probes"], every_name);
+  }
+  EXPECT_EQ(folder_entries(downloads()), std::set<std::string>{"refused.bin"});
+
+  const std::string errors = shell_->standard_error();
+  std::size_t lines = 0;
+  for (std::size_t at = errors.find("without this start's key"); at != std::string::npos;
+       at = errors.find("without this start's key", at + 1)) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, 2U) << errors;
+}
+
+// The picker's window: a visible window of the shell other than the main one.
+std::string picker_window(pid_t pid, WindowId main_window) {
+  for (int i = 0; i < 300; ++i) {
+    const CommandResult found =
+        run_command({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)});
+    std::istringstream lines(found.output);
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.empty() && line != std::to_string(main_window)) return line;
+    }
+    std::this_thread::sleep_for(100ms);
+  }
+  return {};
+}
+
+void keys(const std::string& window, const std::string& sequence) {
+  run_command({"xdotool", "windowfocus", "--sync", window});
+  run_command({"xdotool", "key", "--delay", "50", sequence});
+}
+
+TEST_F(Bridge, FolderCommandsWithTheRealPicker) {
+  const fs::path chosen = home_.root() / "Izabrano";
+  fs::create_directories(chosen);
+  service_.route("/", "bridge/picker.html");
+  shell_ = std::make_unique<ShellProcess>(home_);
+  const auto main_window = wait_for_window(shell_->pid());
+  ASSERT_TRUE(main_window);
+
+  // While the picker is open the page's other calls are answered.
+  const auto open = wait("pick-open");
+  ASSERT_TRUE(open);
+  EXPECT_EQ(open->body["during"], ok(nullptr));
+
+  std::string picker = picker_window(shell_->pid(), *main_window);
+  ASSERT_FALSE(picker.empty()) << "the picker never appeared";
+  keys(picker, "ctrl+l");
+  std::this_thread::sleep_for(300ms);
+  run_command({"xdotool", "type", "--delay", "20", chosen.string() + "/"});
+  std::this_thread::sleep_for(300ms);
+  keys(picker, "Return");
+  const auto picked = wait("pick-chosen");
+  ASSERT_TRUE(picked);
+  EXPECT_EQ(picked->body["chosen"], ok(chosen.string()));
+  EXPECT_EQ(picked->body["afterChoose"], ok(chosen.string()));
+  EXPECT_EQ(picked->body["saved"], ok((chosen / "into-chosen.bin").string()));
+  EXPECT_EQ(read_file(chosen / "into-chosen.bin"), std::string("\x01\x02", 2));
+  EXPECT_EQ(read_file(pref_file()), chosen.string());
+
+  picker = picker_window(shell_->pid(), *main_window);
+  ASSERT_FALSE(picker.empty()) << "the second picker never appeared";
+  keys(picker, "Escape");
+  const auto cancelled = wait("pick-cancelled");
+  ASSERT_TRUE(cancelled);
+  EXPECT_EQ(cancelled->body["cancelled"], ok(nullptr));
+  EXPECT_EQ(cancelled->body["afterCancel"], ok(chosen.string()));
+
+  const auto reset = wait("pick-reset");
+  ASSERT_TRUE(reset);
+  EXPECT_EQ(reset->body["reset"], ok(nullptr));
+  EXPECT_EQ(reset->body["afterReset"], ok(nullptr));
+  EXPECT_FALSE(fs::exists(pref_file()));
+}
+
+}  // namespace
+}  // namespace corvane::e2e
