@@ -23,17 +23,17 @@ int reject_empty_iteration(pcre2_callout_block* block, void* /*unused*/) {
 }
 
 // Shared by all matches: PCRE2 only reads a match context while matching.
-// Bounds for one match: enough for any sensible address pattern, small
-// enough that catastrophic backtracking gives up within milliseconds.
-constexpr std::uint32_t kMatchLimit = 1'000'000;
-constexpr std::uint32_t kDepthLimit = 10'000;
+// Bounds for one match: PCRE2's default step limit, which ordinary
+// patterns never approach even on long addresses, while catastrophic
+// backtracking in a custom expression gives up within tens of milliseconds;
+// the heap bound caps the interpreter's backtracking memory.
+constexpr std::uint32_t kMatchLimit = 10'000'000;
 constexpr std::uint32_t kHeapLimitKiB = 16 * 1024;
 
 pcre2_match_context* match_context() {
   static pcre2_match_context* const context = [] {
     pcre2_match_context* created = pcre2_match_context_create(nullptr);
     pcre2_set_match_limit(created, kMatchLimit);
-    pcre2_set_depth_limit(created, kDepthLimit);
     pcre2_set_heap_limit(created, kHeapLimitKiB);
     pcre2_set_callout(created, reject_empty_iteration, nullptr);
     return created;

@@ -107,11 +107,11 @@ TEST(ScriptRegexp, OptionalGroupMatchingEmptyStaysUnset) {
 }
 
 TEST(ScriptRegexp, CatastrophicBacktrackingGivesUpInsteadOfHanging) {
-  auto compiled = CompiledRegexp::compile("^(?:a|a)*c$", false);
+  auto compiled = CompiledRegexp::compile("^(?:a|a)*$", false);
   ASSERT_TRUE(compiled.ok());
-  auto result = compiled.value().exec(std::string(60, 'a'));
-  // Either the limit stops it (a failure) or it is proven not to match.
-  EXPECT_TRUE(!result.ok() || !result.value().has_value());
+  // 2^60 ways to fail: only the step limit ends this.
+  auto result = compiled.value().exec(std::string(60, 'a') + "b");
+  EXPECT_FALSE(result.ok());
 }
 
 TEST(ScriptRegexp, DeepNestingIsRefusedNotRecursed) {

@@ -87,11 +87,13 @@ TEST(UrlPatternApi, LongInputIsHandled) {
   EXPECT_FALSE(UrlPattern::create(std::string("https://example.com/(") + std::string(100000, '(')).ok());
 }
 
-TEST(UrlPatternApi, PathologicalCustomExpressionDoesNotMatchOrFails) {
-  auto pattern = UrlPattern::create(std::string("https://example.com/:x((?:a|a)*c)"));
+TEST(UrlPatternApi, PathologicalCustomExpressionFailsInsteadOfHanging) {
+  auto pattern = UrlPattern::create(std::string("https://example.com/:x((?:a|a)*)"));
   ASSERT_TRUE(pattern.ok()) << pattern.error();
-  auto result = pattern.value().test(std::string("https://example.com/") + std::string(80, 'a'));
-  EXPECT_TRUE(!result.ok() || !result.value());
+  const std::string address = std::string("https://example.com/") + std::string(80, 'a') + "b";
+  // The matcher gives up: a failure, which callers read as "no match".
+  EXPECT_FALSE(pattern.value().test(address).ok());
+  EXPECT_FALSE(pattern.value().exec(address).ok());
 }
 
 }  // namespace
