@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 namespace corvane::settings {
 namespace {
@@ -63,6 +66,29 @@ TEST(Icon, LargerSizesDrawTheSamePicture) {
     }
   }
   EXPECT_GT(compared, 300);
+}
+
+}  // namespace
+}  // namespace corvane::settings
+
+namespace corvane::settings {
+namespace {
+
+// The packaged 32-pixel icon is the default window icon, pixel for pixel
+// (icons/make-icons.sh draws both from the same code).
+TEST(Icon, PackagedIconMatchesTheDefaultWindowIcon) {
+  const std::string command =
+      std::string("convert '") + CORVANE_ICONS_DIR + "/32x32.png' -depth 8 rgba:- 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::vector<std::uint8_t> pixels;
+  std::uint8_t buffer[4096];
+  std::size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+    pixels.insert(pixels.end(), buffer, buffer + got);
+  }
+  ASSERT_EQ(pclose(pipe), 0) << "ImageMagick's convert is needed";
+  EXPECT_EQ(pixels, render_icon(32).rgba);
 }
 
 }  // namespace
