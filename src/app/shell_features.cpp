@@ -1,4 +1,10 @@
+#include <memory>
+
 #include "app/shell_parts.h"
+#include "navigation/deep_links.h"
+#include "navigation/external_links.h"
+#include "platform/opener.h"
+#include "url/url.h"
 
 namespace corvane::app {
 namespace {
@@ -9,21 +15,36 @@ Feature named(const char* name) {
   return feature;
 }
 
+// The service host as the URL parser serialises it, which is how the
+// navigation hook sees hosts. A host that does not parse fails start-up later,
+// when the settings record is built.
+std::string canonical_service_host(const settings::BuildValues& values) {
+  const auto start = url::parse("https://" + values.service_host + "/");
+  return start && start->host ? *start->host : values.service_host;
+}
+
 }  // namespace
 
 std::vector<Feature> shell_features(const settings::BuildValues& values) {
   std::vector<Feature> features;
 
-  features.push_back(named(kOpenerFeature));
+  // sign-in: the opener's service hands addresses to the desktop (navigation::Opener).
+  auto opener = std::make_shared<platform::DesktopOpener>();
+  Feature opener_feature = named(kOpenerFeature);
+  opener_feature.service = opener;
+  features.push_back(std::move(opener_feature));
 
-  features.push_back(named(kDeepLinkFeature));
+  // sign-in: the deep-link feature's service is its record of current links
+  // (navigation::DeepLinks), empty until the desktop hands over a link.
+  Feature deep_link = named(kDeepLinkFeature);
+  deep_link.service = std::make_shared<navigation::DeepLinks>();
+  features.push_back(std::move(deep_link));
+
   features.push_back(named(kNotificationFeature));
   features.push_back(named(kDialogFeature));
 
-  // The navigation feature. Placeholder record until the navigation hook is
-  // wired in: navigation::external_links_plugin(opener, host).
-  (void)values;
-  features.push_back(named("corvane-external-links"));
+  // sign-in: the navigation feature "corvane-external-links".
+  features.push_back(navigation::external_links_plugin(opener, canonical_service_host(values)));
 
   return features;
 }

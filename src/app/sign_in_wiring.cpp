@@ -1,20 +1,23 @@
-#include <nlohmann/json.hpp>
-
 #include "app/shell_parts.h"
+#include "navigation/deep_links.h"
+#include "navigation/sign_in_return.h"
 
 namespace corvane::app {
 
-// Announces the links as the deep-link event. The deep-link feature's record
-// of current links is kept by the sign-in code once it is wired in here.
+// sign-in: the deep-link feature announces the links, then records them as
+// the current links (navigation::DeepLinks).
 void deliver_deep_links(const AppHandle& app, const std::vector<std::string>& links) {
-  const nlohmann::json payload = links;
-  app.events().emit(kDeepLinkEvent,
-                    payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  if (const auto record = app.service<navigation::DeepLinks>(kDeepLinkFeature)) {
+    record->deliver(app.events(), links);
+  }
 }
 
-// Placeholder: the listener that leads the main window to the sign-in return page.
+// sign-in: leads the main window to the service's return page with the first
+// link's query, then brings it to the front (navigation::sign_in_listener).
 EventBus::Listener sign_in_listener(AppHandle app) {
-  return [app = std::move(app)](std::string_view) {};
+  const settings::Service& service = app.settings().service;
+  navigation::ServiceLocation location{service.host, service.port};
+  return navigation::sign_in_listener(std::move(app), std::move(location));
 }
 
 }  // namespace corvane::app

@@ -1,0 +1,106 @@
+// Desktop sign-in: the sign-in page leaves the window for the system browser,
+// and a "corvane" link from the browser leads the window to the return page.
+//
+// The desktop is real: a recording "browser" registered for http and https in
+// the test's XDG_DATA_HOME receives what the shell hands over, the shell's own
+// desktop file routes "corvane" links to it through `gio open`, and openbox
+// decides which window is in front.
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "signin_desktop.h"
+
+namespace corvane::e2e {
+namespace {
+
+using namespace signin;
+
+using SignInPage = SignInDesktop;
+
+TEST_F(SignInPage, OpensInTheBrowserWhileTheWindowStays) {
+  start_shell();
+
+  std::vector<std::string> expected;
+  // Each refused navigation: the exact address reaches the browser, and the
+  // page that asked is still there afterwards.
+  const auto expect_handed_over = [&](const std::string& kind, const std::string& url) {
+    SCOPED_TRACE(kind + " " + url);
+    const std::string id = driver.send(kind, url);
+    if (kind == "link") {
+      ASSERT_TRUE(service.wait_for_report("link-ready-" + id));
+      const std::optional<Geometry> area = window_geometry(*window);
+      ASSERT_TRUE(area);
+      run_command({"xdotool", "mousemove", "--sync", std::to_string(area->x + area->width / 2),
+                   std::to_string(area->y + area->height / 2), "click", "1"});
+    }
+    expected.push_back(url);
+    EXPECT_EQ(browser.wait_for(expected.size()), expected);
+    const auto after = driver.after(id);
+    ASSERT_TRUE(after);
+    EXPECT_EQ((*after)["href"], kStart);
+    if (kind == "frame") {
+      EXPECT_EQ((*after)["frame"], "about:blank");
+    }
+  };
+
+  expect_handed_over("link", kService + "/desktop-auth//?from=click&next=%2Fhome#section");
+  expect_handed_over("location", kService + "/desktop-auth?from=script#step-2");
+  expect_handed_over("frame", kService + "/desktop-auth/?from=frame");
+  expect_handed_over("location", "http://localhost:" + std::to_string(TestService::https_port()) +
+                                     "/desktop-auth?from=http");
+  expect_handed_over("location", "https://localhost:1234/desktop-auth///?from=port");
+
+  // Another scheme with the sign-in host and path is refused as well, but is
+  // never handed to the desktop (the browser is registered for it too).
+  {
+    const std::string id = driver.send("location", "x-corvane-test://localhost/desktop-auth?from=other-scheme");
+    const auto after = driver.after(id);
+    ASSERT_TRUE(after);
+    EXPECT_EQ((*after)["href"], kStart);
+  }
+  expect_handed_over("location", kService + "/desktop-auth");
+  // The service never saw the sign-in page requested.
+  EXPECT_EQ(requested_paths(service, "/desktop-auth?"), std::vector<std::string>{});
+  EXPECT_EQ(requested_paths(service, "/desktop-auth/"), std::vector<std::string>{});
+
+  // Paths that only look alike, and the sign-in path on another host, stay:
+  // the page loads at exactly that address. (The test service's HTTP library
+  // decodes "%64" before it records the request, so only the page can tell.)
+  for (const char* path :
+       {"/desktop-auth-return?from=stay", "/desktop-auth/next", "/Desktop-Auth", "/%64esktop-auth"}) {
+    SCOPED_TRACE(path);
+    driver.send("location", kService + path);
+    EXPECT_TRUE(driver.loaded_at(kService + std::string(path)));
+  }
+  const std::string other_host = TestService::http_origin() + "/desktop-auth?from=other-host";
+  driver.send("location", other_host);
+  const auto plain = wait_for_get(service, "/desktop-auth?from=other-host");
+  ASSERT_TRUE(plain);
+  EXPECT_FALSE(plain->tls);
+  EXPECT_TRUE(driver.loaded_at(other_host));
+  driver.send("location", kStart + "?back");
+  EXPECT_TRUE(driver.loaded_at(kStart + "?back"));
+
+  EXPECT_EQ(browser.opened(), expected);
+  close_shell();
+}
+
+// Names that no resolver here knows: the navigation is allowed (the page is
+// left for the engine's error page) and nothing reaches the browser.
+class SignInPageOtherHost : public SignInDesktop, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SignInPageOtherHost, StaysInTheWindow) {
+  start_shell();
+  const std::string port = std::to_string(TestService::https_port());
+  const std::string id = driver.send("location", "https://" + std::string(GetParam()) + ":" + port + "/desktop-auth");
+  EXPECT_TRUE(driver.left_during(id));
+  std::this_thread::sleep_for(1s);
+  EXPECT_EQ(browser.opened(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(SubdomainAndFinalDot, SignInPageOtherHost, ::testing::Values("sub.localhost", "localhost."));
+
+}  // namespace
+}  // namespace corvane::e2e
