@@ -16,6 +16,7 @@ std::vector<std::string> page_scripts(const BridgeKey& key) {
   const nlohmann::json config = {
       {"endpoint", std::string(kTransportBase)},
       {"keyHeader", std::string(kKeyHeader)},
+      {"lengthHeader", std::string(kBodyLengthHeader)},
       {"key", key.text()},
   };
   scripts.front() = "(" + scripts.front() + "\n)(" + config.dump() + ");\n";

@@ -12,6 +12,9 @@ namespace corvane::bridge {
 inline constexpr std::string_view kTransportScheme = "corvane-ipc";
 inline constexpr std::string_view kTransportBase = "corvane-ipc://localhost/";
 inline constexpr std::string_view kKeyHeader = "Corvane-Bridge-Key";
+// The body's length in bytes, as a hint for the first allocation (pages
+// cannot set Content-Length, and the engine does not pass it on).
+inline constexpr std::string_view kBodyLengthHeader = "Corvane-Body-Length";
 
 inline constexpr int kStatusOk = 200;           // the reply's JSON value
 inline constexpr int kStatusRejected = 400;     // the call's error value, a JSON string

@@ -154,16 +154,27 @@ void on_body_read(GObject* source, GAsyncResult* result, gpointer data) {
   g_object_unref(read->request);
 }
 
-// A memory stream for the body, sized up front when the request says how long it is.
+// How long the body will be: Content-Length when the engine passes it on,
+// else the page-script API's hint. Only sizes the first allocation.
+goffset expected_body_length(SoupMessageHeaders* headers) {
+  if (headers == nullptr) return 0;
+  if (soup_message_headers_get_encoding(headers) == SOUP_ENCODING_CONTENT_LENGTH) {
+    return soup_message_headers_get_content_length(headers);
+  }
+  const char* hint =
+      soup_message_headers_get_one(headers, std::string(bridge::kBodyLengthHeader).c_str());
+  if (hint == nullptr) return 0;
+  return static_cast<goffset>(g_ascii_strtoull(hint, nullptr, 10));
+}
+
+// A memory stream for the body, allocated once at the expected size when it
+// is known, so a large body is not copied while it grows.
 GOutputStream* body_buffer(SoupMessageHeaders* headers) {
-  if (headers != nullptr &&
-      soup_message_headers_get_encoding(headers) == SOUP_ENCODING_CONTENT_LENGTH) {
-    const goffset length = soup_message_headers_get_content_length(headers);
-    if (length > 0 && length < kLargestPreallocation) {
-      const gsize size = static_cast<gsize>(length) + bridge::ByteBuffer::kPadding;
-      if (void* buffer = g_try_malloc(size)) {
-        return g_memory_output_stream_new(buffer, size, g_realloc, g_free);
-      }
+  const goffset length = expected_body_length(headers);
+  if (length > 0 && length < kLargestPreallocation) {
+    const gsize size = static_cast<gsize>(length) + bridge::ByteBuffer::kPadding;
+    if (void* buffer = g_try_malloc(size)) {
+      return g_memory_output_stream_new(buffer, size, g_realloc, g_free);
     }
   }
   return g_memory_output_stream_new_resizable();

@@ -14,7 +14,7 @@
  * allowed by ACL". Which commands a page may call is decided by the shell.
  *
  * The shell evaluates this file as a function expression and calls it with the
- * transport configuration: { endpoint, keyHeader, key }.
+ * transport configuration: { endpoint, keyHeader, key, lengthHeader }.
  */
 (function (config) {
   'use strict';
@@ -117,7 +117,12 @@
     const { type, body } = encode(args);
     const response = await fetchNative(config.endpoint + encodeURIComponentNative(String(command)), {
       method: 'POST',
-      headers: { 'Content-Type': type, [config.keyHeader]: config.key },
+      headers: {
+        'Content-Type': type,
+        [config.keyHeader]: config.key,
+        // Lets the shell allocate a large body once instead of growing it.
+        [config.lengthHeader]: String(typeof body === 'string' ? body.length : body.byteLength),
+      },
       body,
     });
     const text = await response.text();

@@ -26,7 +26,7 @@ TEST(PageScripts, CoreIsCalledWithTheKeyAsJson) {
   const std::string& core = scripts.front();
   EXPECT_TRUE(core.starts_with("(")) << core.substr(0, 40);
   EXPECT_NE(core.find(")({\"endpoint\":\"corvane-ipc://localhost/\",\"key\":\"" + key->text() +
-                      "\",\"keyHeader\":\"Corvane-Bridge-Key\"});"),
+                      "\",\"keyHeader\":\"Corvane-Bridge-Key\",\"lengthHeader\":\"Corvane-Body-Length\"});"),
             std::string::npos);
   // Only the core script knows the key.
   for (std::size_t i = 1; i < scripts.size(); ++i) {
