@@ -9,10 +9,11 @@ namespace corvane::app {
 
 namespace {
 
-// The page bridge: this start's key, the permission set for the service host
-// and the page command handler.
+// The page bridge: this start's key, the permission set for the service host,
+// the page command handler and the features' group commands.
 platform::WebViewInstaller page_bridge(const AppHandle& app, const Assembly& assembly) {
-  return [&app, handler = assembly.command_handler](const platform::WebViewSetup& setup) -> Result<void> {
+  return [&app, handler = assembly.command_handler,
+          &features = assembly.features](const platform::WebViewSetup& setup) -> Result<void> {
     auto key = bridge::BridgeKey::generate();
     if (!key) return fail(key.error());
     const settings::Service& service = app.settings().service;
@@ -20,9 +21,12 @@ platform::WebViewInstaller page_bridge(const AppHandle& app, const Assembly& ass
     if (service.port) authority += ":" + std::to_string(*service.port);
     auto permissions = bridge::PermissionSet::build(bridge::acl::resolved_acl(), authority);
     if (!permissions) return fail(permissions.error());
+    auto page_bridge = std::make_shared<bridge::Bridge>(std::move(permissions).value(), handler);
+    for (const Feature& feature : features) {
+      if (feature.commands) page_bridge->register_group(feature.name, feature.commands);
+    }
     platform::BridgeServices services{
-        std::make_shared<bridge::Bridge>(std::move(permissions).value(), handler),
-        std::make_shared<const bridge::BridgeKey>(std::move(key).value())};
+        std::move(page_bridge), std::make_shared<const bridge::BridgeKey>(std::move(key).value())};
     return platform::install_bridge(setup, std::move(services));
   };
 }

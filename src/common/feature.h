@@ -17,6 +17,9 @@ namespace corvane {
 namespace url {
 struct Url;
 }
+namespace bridge {
+struct PageCommandCall;
+}
 
 struct Feature {
   std::string name;
@@ -24,6 +27,10 @@ struct Feature {
   // ("plugin:<group>|<command>"); whether a page may call them is the
   // permission set's decision.
   std::vector<std::string> page_commands;
+  // Answers the feature's group commands once the permission set let them
+  // through: "plugin:<name>|<command>" arrives as `command` with the call,
+  // which it must answer once (bridge/bridge.h, GroupService). Event-loop thread.
+  std::function<void(std::string command, bridge::PageCommandCall call)> commands;
   // Script injected into every page the main window loads, before the page's own scripts.
   std::optional<std::string> page_script;
   // Asked for each navigation of the main window's web view (top page and frames):
