@@ -1,0 +1,94 @@
+// Whatever a page navigates to and whatever links the desktop hands over:
+// - the hook opens only http(s) sign-in addresses, exactly as serialised, and
+//   refuses exactly the sign-in page;
+// - a deep link can lead the main window only to the service's return page,
+//   never to another host, path or fragment.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/app_handle.h"
+#include "navigation/deep_links.h"
+#include "navigation/external_links.h"
+#include "navigation/sign_in_return.h"
+#include "url/url.h"
+
+namespace {
+
+using namespace corvane;
+
+constexpr std::string_view kHost = "app.corvane.example";
+
+void check(bool holds) {
+  if (!holds) std::abort();
+}
+
+struct RecordingOpener : navigation::Opener {
+  Result<void> open(const std::string& address) override {
+    opened.push_back(address);
+    return {};
+  }
+  std::vector<std::string> opened;
+};
+
+struct RecordingWindows : WindowControl {
+  bool has_web_view(std::string_view label) const override { return label == "main"; }
+  Result<void> navigate(std::string_view, const url::Url& target) override {
+    navigated.push_back(target);
+    return {};
+  }
+  Result<void> focus(std::string_view) override { return {}; }
+  std::vector<url::Url> navigated;
+};
+
+void check_hook(std::string_view text) {
+  const auto target = url::parse(text);
+  if (!target) return;
+  RecordingOpener opener;
+  const bool allowed = navigation::decide_navigation(*target, kHost, opener);
+  check(allowed == !navigation::is_sign_in_page(*target, kHost));
+  if (!opener.opened.empty()) {
+    check(opener.opened.size() == 1 && !allowed);
+    check(target->scheme == "http" || target->scheme == "https");
+    check(opener.opened.front() == target->href());
+  }
+}
+
+void check_return(const std::vector<std::string>& arguments) {
+  EventBus bus;
+  RecordingWindows windows;
+  const navigation::ServiceLocation service{std::string(kHost), std::nullopt};
+  bus.listen(std::string(navigation::kDeepLinkEvent), [&](std::string_view payload) {
+    navigation::handle_sign_in_event(payload, service, windows);
+  });
+  navigation::DeepLinks links;
+  links.deliver(bus, arguments);
+  check(windows.navigated.size() <= 1);
+  for (const url::Url& target : windows.navigated) {
+    check(target.scheme == "https" && target.host == kHost && !target.port);
+    check(target.pathname() == navigation::kSignInReturnPath);
+    check(target.query.has_value() && !target.fragment.has_value());
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  check_hook(input);
+  std::vector<std::string> arguments;
+  std::size_t start = 0;
+  while (start <= input.size()) {
+    const std::size_t end = std::min(input.find('\n', start), input.size());
+    arguments.emplace_back(input.substr(start, end - start));
+    start = end + 1;
+  }
+  check_return(arguments);
+  return 0;
+}
