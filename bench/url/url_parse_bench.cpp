@@ -44,8 +44,7 @@ const char* const kHosts[] = {"app.corvane.example",
                               "127.0.0.1",
                               "[::1]",
                               "[2001:db8::8a2e:370:7334]",
-                              "b\xC3\xBC"
-                              "cher.example",
+                              "b\u00FCcher.example",
                               "\xE2\x98\x95.example",
                               "xn--nxasmq6b.example",
                               "192.168.0.10",
@@ -64,7 +63,9 @@ const char* const kFragments[] = {"", "", "", "top", "section-2", "/route/inner"
 // Joins pieces by appending (g++ 12 at -O3 warns falsely on "literal" + string).
 std::string concat(std::initializer_list<std::string_view> pieces) {
   std::string out;
-  for (std::string_view piece : pieces) out += piece;
+  for (std::string_view piece : pieces) {
+    out += piece;
+  }
   return out;
 }
 
@@ -102,13 +103,19 @@ std::vector<std::string> absolute_addresses(std::size_t count) {
       address = concat({"file://", make_path(seq)});
     } else {
       address = concat({scheme, "://"});
-      if (seq.next(20) == 0) address += "user:secret@";
+      if (seq.next(20) == 0) {
+        address += "user:secret@";
+      }
       address += seq.pick(kHosts);
-      if (seq.next(6) == 0) address += concat({":", std::to_string(1 + seq.next(65535))});
+      if (seq.next(6) == 0) {
+        address += concat({":", std::to_string(1 + seq.next(65535))});
+      }
       address += make_path(seq) + make_query(seq);
     }
     std::string fragment = seq.pick(kFragments);
-    if (!fragment.empty()) address += concat({"#", fragment});
+    if (!fragment.empty()) {
+      address += concat({"#", fragment});
+    }
     out.push_back(address);
   }
   return out;
@@ -144,7 +151,9 @@ std::vector<std::string> relative_references(std::size_t count) {
 
 std::size_t total_bytes(const std::vector<std::string>& inputs) {
   std::size_t bytes = 0;
-  for (const std::string& s : inputs) bytes += s.size();
+  for (const std::string& s : inputs) {
+    bytes += s.size();
+  }
   return bytes;
 }
 
@@ -200,7 +209,9 @@ void BM_ValidShare(benchmark::State& state) {
   std::size_t valid = 0;
   for (auto _ : state) {
     valid = 0;
-    for (const std::string& input : inputs) valid += corvane::url::parse(input).has_value() ? 1 : 0;
+    for (const std::string& input : inputs) {
+      valid += corvane::url::parse(input).has_value() ? 1 : 0;
+    }
   }
   state.counters["valid"] = static_cast<double>(valid);
   state.counters["total"] = static_cast<double>(inputs.size());

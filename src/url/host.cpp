@@ -22,7 +22,9 @@ constexpr bool is_forbidden_host_code_point(char c) {
 
 std::optional<std::string> parse_opaque_host(std::string_view input) {
   for (char c : input) {
-    if (is_forbidden_host_code_point(c)) return std::nullopt;
+    if (is_forbidden_host_code_point(c)) {
+      return std::nullopt;
+    }
   }
   return percent_encode(input, EncodeSet::C0Control);
 }
@@ -31,33 +33,49 @@ std::optional<std::string> parse_opaque_host(std::string_view input) {
 
 std::optional<std::string> parse_host(std::string_view input, bool is_opaque) {
   if (!input.empty() && input.front() == '[') {
-    if (input.size() < 2 || input.back() != ']') return std::nullopt;
+    if (input.size() < 2 || input.back() != ']') {
+      return std::nullopt;
+    }
     std::optional<detail::Ipv6Address> address =
         detail::parse_ipv6(input.substr(1, input.size() - 2));
-    if (!address) return std::nullopt;
+    if (!address) {
+      return std::nullopt;
+    }
     std::string host = "[";
     host += detail::serialize_ipv6(*address);
     host.push_back(']');
     return host;
   }
-  if (is_opaque) return detail::parse_opaque_host(input);
-  if (input.empty()) return std::nullopt;
+  if (is_opaque) {
+    return detail::parse_opaque_host(input);
+  }
+  if (input.empty()) {
+    return std::nullopt;
+  }
 
   std::optional<std::string> ascii_domain;
   if (input.find('%') == std::string_view::npos) {
-    if (!detail::is_valid_utf8(input)) return std::nullopt;
+    if (!detail::is_valid_utf8(input)) {
+      return std::nullopt;
+    }
     ascii_domain = detail::domain_to_ascii(input);
   } else {
     // Decoding may yield ill-formed UTF-8; a decoder would turn that into
     // U+FFFD, which no domain may contain.
     std::string domain = percent_decode(input);
-    if (!detail::is_valid_utf8(domain)) return std::nullopt;
+    if (!detail::is_valid_utf8(domain)) {
+      return std::nullopt;
+    }
     ascii_domain = detail::domain_to_ascii(domain);
   }
-  if (!ascii_domain) return std::nullopt;
+  if (!ascii_domain) {
+    return std::nullopt;
+  }
   if (detail::ends_in_a_number(*ascii_domain)) {
     std::optional<std::uint32_t> address = detail::parse_ipv4(*ascii_domain);
-    if (!address) return std::nullopt;
+    if (!address) {
+      return std::nullopt;
+    }
     return detail::serialize_ipv4(*address);
   }
   return ascii_domain;

@@ -16,7 +16,9 @@ constexpr std::uint64_t kSaturated = std::uint64_t{1} << 40;
 // The IPv4 number parser: decimal, octal after a leading "0", hex after
 // "0x"/"0X"; an empty "0x" is zero. Nothing when a digit is out of radix.
 std::optional<std::uint64_t> parse_ipv4_number(std::string_view input) {
-  if (input.empty()) return std::nullopt;
+  if (input.empty()) {
+    return std::nullopt;
+  }
   unsigned radix = 10;
   if (input.size() >= 2 && input[0] == '0' && (input[1] == 'x' || input[1] == 'X')) {
     input.remove_prefix(2);
@@ -58,7 +60,9 @@ std::vector<std::string_view> split_on_dots(std::string_view input) {
 
 bool all_digits(std::string_view s) {
   for (char c : s) {
-    if (!is_ascii_digit(static_cast<unsigned char>(c))) return false;
+    if (!is_ascii_digit(static_cast<unsigned char>(c))) {
+      return false;
+    }
   }
   return true;
 }
@@ -66,10 +70,14 @@ bool all_digits(std::string_view s) {
 }  // namespace
 
 bool ends_in_a_number(std::string_view input) {
-  if (!input.empty() && input.back() == '.') input.remove_suffix(1);
+  if (!input.empty() && input.back() == '.') {
+    input.remove_suffix(1);
+  }
   std::size_t dot = input.rfind('.');
   std::string_view last = dot == std::string_view::npos ? input : input.substr(dot + 1);
-  if (!last.empty() && all_digits(last)) return true;
+  if (!last.empty() && all_digits(last)) {
+    return true;
+  }
   if (last.size() >= 2 && last[0] == '0' && (last[1] == 'x' || last[1] == 'X')) {
     return parse_ipv4_number(last).has_value();
   }
@@ -78,22 +86,34 @@ bool ends_in_a_number(std::string_view input) {
 
 std::optional<std::uint32_t> parse_ipv4(std::string_view input) {
   std::vector<std::string_view> parts = split_on_dots(input);
-  if (parts.back().empty() && parts.size() > 1) parts.pop_back();
-  if (parts.size() > 4) return std::nullopt;
+  if (parts.back().empty() && parts.size() > 1) {
+    parts.pop_back();
+  }
+  if (parts.size() > 4) {
+    return std::nullopt;
+  }
   std::uint64_t numbers[4] = {};
   for (std::size_t i = 0; i < parts.size(); ++i) {
     std::optional<std::uint64_t> number = parse_ipv4_number(parts[i]);
-    if (!number) return std::nullopt;
+    if (!number) {
+      return std::nullopt;
+    }
     numbers[i] = *number;
   }
   const std::size_t last = parts.size() - 1;
   for (std::size_t i = 0; i < last; ++i) {
-    if (numbers[i] > 255) return std::nullopt;
+    if (numbers[i] > 255) {
+      return std::nullopt;
+    }
   }
   // The last part fills the bytes the earlier parts left: 256^(5 - count).
-  if (numbers[last] >= (std::uint64_t{1} << (8 * (5 - parts.size())))) return std::nullopt;
+  if (numbers[last] >= (std::uint64_t{1} << (8 * (5 - parts.size())))) {
+    return std::nullopt;
+  }
   std::uint64_t address = numbers[last];
-  for (std::size_t i = 0; i < last; ++i) address += numbers[i] << (8 * (3 - i));
+  for (std::size_t i = 0; i < last; ++i) {
+    address += numbers[i] << (8 * (3 - i));
+  }
   return static_cast<std::uint32_t>(address);
 }
 
@@ -102,7 +122,9 @@ std::string serialize_ipv4(std::uint32_t address) {
   out.reserve(15);
   for (int shift = 24; shift >= 0; shift -= 8) {
     out += std::to_string((address >> shift) & 0xFF);
-    if (shift != 0) out.push_back('.');
+    if (shift != 0) {
+      out.push_back('.');
+    }
   }
   return out;
 }
@@ -118,14 +140,20 @@ std::optional<Ipv6Address> parse_ipv6(std::string_view input) {
   };
 
   if (at(pointer) == ':') {
-    if (at(pointer + 1) != ':') return std::nullopt;
+    if (at(pointer + 1) != ':') {
+      return std::nullopt;
+    }
     pointer += 2;
     compress = ++piece_index;
   }
   while (at(pointer) != -1) {
-    if (piece_index == 8) return std::nullopt;
+    if (piece_index == 8) {
+      return std::nullopt;
+    }
     if (at(pointer) == ':') {
-      if (compress) return std::nullopt;
+      if (compress) {
+        return std::nullopt;
+      }
       ++pointer;
       compress = ++piece_index;
       continue;
@@ -140,9 +168,13 @@ std::optional<Ipv6Address> parse_ipv6(std::string_view input) {
       ++length;
     }
     if (at(pointer) == '.') {
-      if (length == 0) return std::nullopt;
+      if (length == 0) {
+        return std::nullopt;
+      }
       pointer -= length;
-      if (piece_index > 6) return std::nullopt;
+      if (piece_index > 6) {
+        return std::nullopt;
+      }
       int numbers_seen = 0;
       while (at(pointer) != -1) {
         int ipv4_piece = -1;
@@ -153,8 +185,9 @@ std::optional<Ipv6Address> parse_ipv6(std::string_view input) {
             return std::nullopt;
           }
         }
-        if (at(pointer) == -1 || !is_ascii_digit(static_cast<unsigned char>(at(pointer))))
+        if (at(pointer) == -1 || !is_ascii_digit(static_cast<unsigned char>(at(pointer)))) {
           return std::nullopt;
+        }
         while (at(pointer) != -1 && is_ascii_digit(static_cast<unsigned char>(at(pointer)))) {
           int number = at(pointer) - '0';
           if (ipv4_piece == -1) {
@@ -164,20 +197,28 @@ std::optional<Ipv6Address> parse_ipv6(std::string_view input) {
           } else {
             ipv4_piece = ipv4_piece * 10 + number;
           }
-          if (ipv4_piece > 255) return std::nullopt;
+          if (ipv4_piece > 255) {
+            return std::nullopt;
+          }
           ++pointer;
         }
         address[piece_index] =
             static_cast<std::uint16_t>(address[piece_index] * 0x100 + ipv4_piece);
         ++numbers_seen;
-        if (numbers_seen == 2 || numbers_seen == 4) ++piece_index;
+        if (numbers_seen == 2 || numbers_seen == 4) {
+          ++piece_index;
+        }
       }
-      if (numbers_seen != 4) return std::nullopt;
+      if (numbers_seen != 4) {
+        return std::nullopt;
+      }
       break;
     }
     if (at(pointer) == ':') {
       ++pointer;
-      if (at(pointer) == -1) return std::nullopt;
+      if (at(pointer) == -1) {
+        return std::nullopt;
+      }
     } else if (at(pointer) != -1) {
       return std::nullopt;
     }
@@ -208,7 +249,9 @@ std::string serialize_ipv6(const Ipv6Address& address) {
       continue;
     }
     std::size_t end = i;
-    while (end < 8 && address[end] == 0) ++end;
+    while (end < 8 && address[end] == 0) {
+      ++end;
+    }
     if (end - i > longest) {
       longest = end - i;
       compress = i;
@@ -233,7 +276,9 @@ std::string serialize_ipv6(const Ipv6Address& address) {
         started = true;
       }
     }
-    if (i != 7) out.push_back(':');
+    if (i != 7) {
+      out.push_back(':');
+    }
   }
   return out;
 }

@@ -39,15 +39,18 @@ const UIDNA* uts46() {
 
 bool has_forbidden_domain_code_point(std::string_view domain) {
   for (char c : domain) {
-    if (is_forbidden_domain_code_point(static_cast<unsigned char>(c))) return true;
+    if (is_forbidden_domain_code_point(static_cast<unsigned char>(c))) {
+      return true;
+    }
   }
   return false;
 }
 
 std::optional<std::string> unicode_to_ascii(std::string_view domain) {
   const UIDNA* idna = uts46();
-  if (idna == nullptr || domain.size() > static_cast<std::size_t>(INT32_MAX / 4))
+  if (idna == nullptr || domain.size() > static_cast<std::size_t>(INT32_MAX / 4)) {
     return std::nullopt;
+  }
   std::string out(domain.size() + 64, '\0');
   for (int attempt = 0; attempt < 2; ++attempt) {
     UErrorCode status = U_ZERO_ERROR;
@@ -59,7 +62,9 @@ std::optional<std::string> unicode_to_ascii(std::string_view domain) {
       out.assign(static_cast<std::size_t>(length), '\0');
       continue;
     }
-    if (U_FAILURE(status) || (info.errors & ~kIgnoredErrors) != 0) return std::nullopt;
+    if (U_FAILURE(status) || (info.errors & ~kIgnoredErrors) != 0) {
+      return std::nullopt;
+    }
     out.resize(static_cast<std::size_t>(length));
     return out;
   }
@@ -74,12 +79,18 @@ std::optional<std::string> domain_to_ascii(std::string_view domain) {
     // An ASCII domain is only lower-cased, whatever UTS #46 would say of its
     // labels (e.g. "xn--" labels that don't decode), for compatibility.
     result.emplace(domain);
-    for (char& c : *result) c = to_ascii_lower(c);
+    for (char& c : *result) {
+      c = to_ascii_lower(c);
+    }
   } else {
     result = unicode_to_ascii(domain);
-    if (!result) return std::nullopt;
+    if (!result) {
+      return std::nullopt;
+    }
   }
-  if (result->empty() || has_forbidden_domain_code_point(*result)) return std::nullopt;
+  if (result->empty() || has_forbidden_domain_code_point(*result)) {
+    return std::nullopt;
+  }
   return result;
 }
 

@@ -20,10 +20,16 @@ constexpr std::array<std::uint8_t, 128> build_table() {
   std::array<std::uint8_t, 128> table{};
   auto add = [&table](std::string_view chars, std::initializer_list<EncodeSet> sets) {
     std::uint8_t bits = 0;
-    for (EncodeSet set : sets) bits |= bit(set);
-    for (char c : chars) table[static_cast<unsigned char>(c)] |= bits;
+    for (EncodeSet set : sets) {
+      bits |= bit(set);
+    }
+    for (char c : chars) {
+      table[static_cast<unsigned char>(c)] |= bits;
+    }
   };
-  for (unsigned c = 0; c < 0x20; ++c) table[c] = 0xFF;  // C0 controls: every set
+  for (unsigned c = 0; c < 0x20; ++c) {
+    table[c] = 0xFF;  // C0 controls: every set
+  }
   table[0x7F] = 0xFF;
   add(" \"<>", {Fragment, Query, SpecialQuery, Path, Userinfo, Component, FormUrlencoded});
   add("`", {Fragment, Path, Userinfo, Component, FormUrlencoded});
@@ -40,7 +46,7 @@ constexpr char kUpperHex[] = "0123456789ABCDEF";
 
 }  // namespace
 
-const std::array<std::uint8_t, 128> detail::kEncodeSetTable = build_table();
+constexpr std::array<std::uint8_t, 128> detail::kEncodeSetTable = build_table();
 
 void percent_encode_byte(std::string& out, unsigned char c, EncodeSet set) {
   if (in_encode_set(c, set)) {

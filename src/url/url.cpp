@@ -9,7 +9,9 @@ namespace {
 
 // "" for an absent or empty part, else the part after its marker.
 std::string marked(const std::optional<std::string>& part, char marker) {
-  if (!part || part->empty()) return {};
+  if (!part || part->empty()) {
+    return {};
+  }
   std::string out;
   out.reserve(part->size() + 1);
   out.push_back(marker);
@@ -35,9 +37,15 @@ bool is_special_scheme(std::string_view scheme) {
 }
 
 std::optional<std::uint16_t> default_port(std::string_view scheme) {
-  if (scheme == "http" || scheme == "ws") return 80;
-  if (scheme == "https" || scheme == "wss") return 443;
-  if (scheme == "ftp") return 21;
+  if (scheme == "http" || scheme == "ws") {
+    return 80;
+  }
+  if (scheme == "https" || scheme == "wss") {
+    return 443;
+  }
+  if (scheme == "ftp") {
+    return 21;
+  }
   return std::nullopt;
 }
 
@@ -72,7 +80,9 @@ std::string Url::serialize(bool exclude_fragment) const {
   }
   // "/." keeps a path that starts with an empty segment from reading as
   // an authority ("web+demo:/.//not-a-host/").
-  if (!host && !opaque_path && path.size() > 1 && path[0].empty()) out += "/.";
+  if (!host && !opaque_path && path.size() > 1 && path[0].empty()) {
+    out += "/.";
+  }
   if (opaque_path) {
     out += *opaque_path;
   } else {
@@ -123,8 +133,12 @@ std::string Url::protocol() const {
 }
 
 std::string Url::host_with_port() const {
-  if (!host) return {};
-  if (!port) return *host;
+  if (!host) {
+    return {};
+  }
+  if (!port) {
+    return *host;
+  }
   std::string out = *host;
   out.push_back(':');
   out += std::to_string(*port);

@@ -21,12 +21,20 @@ Lead read_lead(unsigned char lead) {
     result.length = 2;
   } else if (lead >= 0xE0 && lead <= 0xEF) {
     result.length = 3;
-    if (lead == 0xE0) result.low = 0xA0;
-    if (lead == 0xED) result.high = 0x9F;
+    if (lead == 0xE0) {
+      result.low = 0xA0;
+    }
+    if (lead == 0xED) {
+      result.high = 0x9F;
+    }
   } else if (lead >= 0xF0 && lead <= 0xF4) {
     result.length = 4;
-    if (lead == 0xF0) result.low = 0x90;
-    if (lead == 0xF4) result.high = 0x8F;
+    if (lead == 0xF0) {
+      result.low = 0x90;
+    }
+    if (lead == 0xF4) {
+      result.high = 0x8F;
+    }
   }
   return result;
 }
@@ -37,11 +45,15 @@ Lead read_lead(unsigned char lead) {
 std::size_t valid_prefix(std::string_view s, std::size_t i, bool& complete) {
   Lead lead = read_lead(static_cast<unsigned char>(s[i]));
   complete = false;
-  if (lead.length == 0) return 1;
+  if (lead.length == 0) {
+    return 1;
+  }
   std::size_t k = 1;
   for (; k < lead.length && i + k < s.size(); ++k) {
     auto b = static_cast<unsigned char>(s[i + k]);
-    if (b < lead.low || b > lead.high) break;
+    if (b < lead.low || b > lead.high) {
+      break;
+    }
     lead.low = 0x80;
     lead.high = 0xBF;
   }
@@ -60,7 +72,9 @@ bool is_valid_utf8(std::string_view s) {
     }
     bool complete = false;
     i += valid_prefix(s, i, complete);
-    if (!complete) return false;
+    if (!complete) {
+      return false;
+    }
   }
   return true;
 }

@@ -20,7 +20,9 @@ constexpr char to_ascii_lower(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
 }
 constexpr int hex_value(unsigned char c) {
-  if (is_ascii_digit(c)) return c - '0';
+  if (is_ascii_digit(c)) {
+    return c - '0';
+  }
   return (c | 0x20) - 'a' + 10;
 }
 // C0 control or space: the bytes trimmed from both ends of a parsed address.
@@ -34,15 +36,21 @@ constexpr bool is_windows_drive_letter(std::string_view s, bool normalized_only 
 }
 // "C:" alone or followed by one of / \ ? #.
 constexpr bool starts_with_windows_drive_letter(std::string_view s) {
-  if (s.size() < 2 || !is_windows_drive_letter(s.substr(0, 2))) return false;
-  if (s.size() == 2) return true;
+  if (s.size() < 2 || !is_windows_drive_letter(s.substr(0, 2))) {
+    return false;
+  }
+  if (s.size() == 2) {
+    return true;
+  }
   char c = s[2];
   return c == '/' || c == '\\' || c == '?' || c == '#';
 }
 
 constexpr bool is_ascii(std::string_view s) {
   for (char c : s) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      return false;
+    }
   }
   return true;
 }

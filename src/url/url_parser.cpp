@@ -41,16 +41,21 @@ bool is_double_dot_segment(std::string_view s) {
     }
     return false;
   };
-  if (s.size() < 2 || s.size() > 6) return false;
+  if (s.size() < 2 || s.size() > 6) {
+    return false;
+  }
   std::size_t i = 0;
   return dot_at(i) && dot_at(i) && i == s.size();
 }
 
 void shorten_path(Url& url) {
   if (url.scheme == "file" && url.path.size() == 1 &&
-      detail::is_windows_drive_letter(url.path[0], true))
+      detail::is_windows_drive_letter(url.path[0], true)) {
     return;
-  if (!url.path.empty()) url.path.pop_back();
+  }
+  if (!url.path.empty()) {
+    url.path.pop_back();
+  }
 }
 
 // The input the state machine reads: without leading and trailing C0
@@ -61,10 +66,13 @@ class PreparedInput {
   PreparedInput(std::string_view raw, bool trim) {
     if (trim) {
       while (!raw.empty() &&
-             detail::is_c0_control_or_space(static_cast<unsigned char>(raw.front())))
+             detail::is_c0_control_or_space(static_cast<unsigned char>(raw.front()))) {
         raw.remove_prefix(1);
-      while (!raw.empty() && detail::is_c0_control_or_space(static_cast<unsigned char>(raw.back())))
+      }
+      while (!raw.empty() &&
+             detail::is_c0_control_or_space(static_cast<unsigned char>(raw.back()))) {
         raw.remove_suffix(1);
+      }
     }
     bool has_tab_or_newline = false;
     bool has_non_ascii = false;
@@ -77,7 +85,9 @@ class PreparedInput {
     if (has_tab_or_newline) {
       storage_.reserve(raw.size());
       for (char c : raw) {
-        if (!detail::is_tab_or_newline(static_cast<unsigned char>(c))) storage_.push_back(c);
+        if (!detail::is_tab_or_newline(static_cast<unsigned char>(c))) {
+          storage_.push_back(c);
+        }
       }
       view_ = storage_;
     }
@@ -139,10 +149,14 @@ class Parser {
     std::size_t end = at;
     while (end < input_.size()) {
       auto b = static_cast<unsigned char>(input_[end]);
-      if (in_encode_set(b, set) || is_stop(b)) break;
+      if (in_encode_set(b, set) || is_stop(b)) {
+        break;
+      }
       ++end;
     }
-    if (end == at) return false;
+    if (end == at) {
+      return false;
+    }
     out.append(input_.substr(at, end - at));
     pointer_ = static_cast<std::ptrdiff_t>(end) - 1;
     return true;
@@ -152,7 +166,9 @@ class Parser {
   void copy_until(std::string& out, std::string_view stops) {
     auto at = static_cast<std::size_t>(pointer_);
     std::size_t end = input_.find_first_of(stops, at + 1);
-    if (end == std::string_view::npos) end = input_.size();
+    if (end == std::string_view::npos) {
+      end = input_.size();
+    }
     out.append(input_.substr(at, end - at));
     pointer_ = static_cast<std::ptrdiff_t>(end) - 1;
   }
@@ -281,9 +297,15 @@ bool Parser::run() {
         step = fragment();
         break;
     }
-    if (step == Step::Fail) return false;
-    if (step == Step::Done) return true;
-    if (pointer_ >= static_cast<std::ptrdiff_t>(input_.size())) return true;
+    if (step == Step::Fail) {
+      return false;
+    }
+    if (step == Step::Done) {
+      return true;
+    }
+    if (pointer_ >= static_cast<std::ptrdiff_t>(input_.size())) {
+      return true;
+    }
     ++pointer_;
   }
 }
@@ -312,13 +334,21 @@ Parser::Step Parser::scheme() {
   if (ch == ':') {
     if (has_override_) {
       bool buffer_special = is_special_scheme(buffer_);
-      if (special() != buffer_special) return Step::Done;
-      if ((url_.includes_credentials() || url_.port) && buffer_ == "file") return Step::Done;
-      if (url_.scheme == "file" && url_.host && url_.host->empty()) return Step::Done;
+      if (special() != buffer_special) {
+        return Step::Done;
+      }
+      if ((url_.includes_credentials() || url_.port) && buffer_ == "file") {
+        return Step::Done;
+      }
+      if (url_.scheme == "file" && url_.host && url_.host->empty()) {
+        return Step::Done;
+      }
     }
     set_scheme(buffer_);
     if (has_override_) {
-      if (url_.port && url_.port == default_port(url_.scheme)) url_.port.reset();
+      if (url_.port && url_.port == default_port(url_.scheme)) {
+        url_.port.reset();
+      }
       return Step::Done;
     }
     buffer_.clear();
@@ -349,7 +379,9 @@ Parser::Step Parser::scheme() {
 
 Parser::Step Parser::no_scheme() {
   int ch = c();
-  if (base_ == nullptr || (base_->has_opaque_path() && ch != '#')) return Step::Fail;
+  if (base_ == nullptr || (base_->has_opaque_path() && ch != '#')) {
+    return Step::Fail;
+  }
   if (base_->has_opaque_path() && ch == '#') {
     set_scheme(base_->scheme);
     url_.path = base_->path;
@@ -390,7 +422,9 @@ Parser::Step Parser::path_or_authority() {
 
 Parser::Step Parser::relative() {
   // Only reachable without a base through a caller's state override.
-  if (base_ == nullptr) return Step::Fail;
+  if (base_ == nullptr) {
+    return Step::Fail;
+  }
   set_scheme(base_->scheme);
   int ch = c();
   if (ch == '/' || (special() && ch == '\\')) {
@@ -416,7 +450,9 @@ Parser::Step Parser::relative_slash() {
   } else if (ch == '/') {
     state_ = ParserState::Authority;
   } else {
-    if (base_ == nullptr) return Step::Fail;
+    if (base_ == nullptr) {
+      return Step::Fail;
+    }
     copy_authority_from_base();
     state_ = ParserState::Path;
     --pointer_;
@@ -447,7 +483,9 @@ Parser::Step Parser::special_authority_ignore_slashes() {
 Parser::Step Parser::authority() {
   int ch = c();
   if (ch == '@') {
-    if (at_sign_seen_) buffer_.insert(0, "%40");
+    if (at_sign_seen_) {
+      buffer_.insert(0, "%40");
+    }
     at_sign_seen_ = true;
     for (char b : buffer_) {
       if (b == ':' && !password_token_seen_) {
@@ -459,7 +497,9 @@ Parser::Step Parser::authority() {
     }
     buffer_.clear();
   } else if (ch == kEof || ch == '/' || ch == '?' || ch == '#' || (special() && ch == '\\')) {
-    if (at_sign_seen_ && buffer_.empty()) return Step::Fail;
+    if (at_sign_seen_ && buffer_.empty()) {
+      return Step::Fail;
+    }
     pointer_ -= static_cast<std::ptrdiff_t>(buffer_.size()) + 1;
     buffer_.clear();
     state_ = ParserState::Host;
@@ -475,27 +515,44 @@ Parser::Step Parser::host() {
     --pointer_;
     state_ = ParserState::FileHost;
   } else if (ch == ':' && !inside_brackets_) {
-    if (buffer_.empty()) return Step::Fail;
-    if (has_override_ && override_ == ParserState::Hostname) return Step::Fail;
+    if (buffer_.empty()) {
+      return Step::Fail;
+    }
+    if (has_override_ && override_ == ParserState::Hostname) {
+      return Step::Fail;
+    }
     std::optional<std::string> parsed = parse_host(buffer_, !special());
-    if (!parsed) return Step::Fail;
+    if (!parsed) {
+      return Step::Fail;
+    }
     url_.host = std::move(*parsed);
     buffer_.clear();
     state_ = ParserState::Port;
   } else if (ch == kEof || ch == '/' || ch == '?' || ch == '#' || (special() && ch == '\\')) {
     --pointer_;
-    if (special() && buffer_.empty()) return Step::Fail;
-    if (has_override_ && buffer_.empty() && (url_.includes_credentials() || url_.port))
+    if (special() && buffer_.empty()) {
       return Step::Fail;
+    }
+    if (has_override_ && buffer_.empty() && (url_.includes_credentials() || url_.port)) {
+      return Step::Fail;
+    }
     std::optional<std::string> parsed = parse_host(buffer_, !special());
-    if (!parsed) return Step::Fail;
+    if (!parsed) {
+      return Step::Fail;
+    }
     url_.host = std::move(*parsed);
     buffer_.clear();
     state_ = ParserState::PathStart;
-    if (has_override_) return Step::Done;
+    if (has_override_) {
+      return Step::Done;
+    }
   } else {
-    if (ch == '[') inside_brackets_ = true;
-    if (ch == ']') inside_brackets_ = false;
+    if (ch == '[') {
+      inside_brackets_ = true;
+    }
+    if (ch == ']') {
+      inside_brackets_ = false;
+    }
     copy_until(buffer_, ":/?#\\[]");
   }
   return Step::Continue;
@@ -513,7 +570,9 @@ Parser::Step Parser::port() {
   if (ch == kEof || ch == '/' || ch == '?' || ch == '#' || (special() && ch == '\\') ||
       has_override_) {
     if (port_digits_seen_) {
-      if (port_value_ > 65535) return Step::Fail;
+      if (port_value_ > 65535) {
+        return Step::Fail;
+      }
       auto port_number = static_cast<std::uint16_t>(port_value_);
       if (default_port(url_.scheme) == port_number) {
         url_.port.reset();
@@ -522,9 +581,13 @@ Parser::Step Parser::port() {
       }
       port_value_ = 0;
       port_digits_seen_ = false;
-      if (has_override_) return Step::Done;
+      if (has_override_) {
+        return Step::Done;
+      }
     }
-    if (has_override_) return Step::Fail;
+    if (has_override_) {
+      return Step::Fail;
+    }
     state_ = ParserState::PathStart;
     --pointer_;
     return Step::Continue;
@@ -585,14 +648,22 @@ Parser::Step Parser::file_host() {
       state_ = ParserState::Path;
     } else if (buffer_.empty()) {
       url_.host.emplace();
-      if (has_override_) return Step::Done;
+      if (has_override_) {
+        return Step::Done;
+      }
       state_ = ParserState::PathStart;
     } else {
       std::optional<std::string> parsed = parse_host(buffer_, !special());
-      if (!parsed) return Step::Fail;
-      if (*parsed == "localhost") parsed->clear();
+      if (!parsed) {
+        return Step::Fail;
+      }
+      if (*parsed == "localhost") {
+        parsed->clear();
+      }
       url_.host = std::move(*parsed);
-      if (has_override_) return Step::Done;
+      if (has_override_) {
+        return Step::Done;
+      }
       buffer_.clear();
       state_ = ParserState::PathStart;
     }
@@ -606,12 +677,16 @@ Parser::Step Parser::path_start() {
   int ch = c();
   if (special()) {
     state_ = ParserState::Path;
-    if (ch != '/' && ch != '\\') --pointer_;
+    if (ch != '/' && ch != '\\') {
+      --pointer_;
+    }
   } else if (!has_override_ && enter_query_or_fragment(ch)) {
     // nothing more: the query or fragment state takes over
   } else if (ch != kEof) {
     state_ = ParserState::Path;
-    if (ch != '/') --pointer_;
+    if (ch != '/') {
+      --pointer_;
+    }
   } else if (has_override_ && !url_.host) {
     url_.path.emplace_back();
   }
@@ -624,12 +699,17 @@ Parser::Step Parser::path() {
     const bool ends_with_slash = is_slash(ch);
     if (is_double_dot_segment(buffer_)) {
       shorten_path(url_);
-      if (!ends_with_slash) url_.path.emplace_back();
+      if (!ends_with_slash) {
+        url_.path.emplace_back();
+      }
     } else if (is_single_dot_segment(buffer_)) {
-      if (!ends_with_slash) url_.path.emplace_back();
+      if (!ends_with_slash) {
+        url_.path.emplace_back();
+      }
     } else {
-      if (url_.scheme == "file" && url_.path.empty() && detail::is_windows_drive_letter(buffer_))
+      if (url_.scheme == "file" && url_.path.empty() && detail::is_windows_drive_letter(buffer_)) {
         buffer_[1] = ':';
+      }
       url_.path.push_back(buffer_);
     }
     buffer_.clear();
@@ -668,17 +748,22 @@ Parser::Step Parser::query() {
     return Step::Continue;
   }
   // UTF-8 encoding is stateless, so each byte can be encoded as it comes.
-  if (!url_.query) url_.query.emplace();
+  if (!url_.query) {
+    url_.query.emplace();
+  }
   const EncodeSet set = special() ? EncodeSet::SpecialQuery : EncodeSet::Query;
-  if (!copy_plain_run(*url_.query, set, kNoStop))
+  if (!copy_plain_run(*url_.query, set, kNoStop)) {
     percent_encode_byte(*url_.query, static_cast<unsigned char>(ch), set);
+  }
   return Step::Continue;
 }
 
 Parser::Step Parser::fragment() {
   int ch = c();
   if (ch != kEof) {
-    if (!url_.fragment) url_.fragment.emplace();
+    if (!url_.fragment) {
+      url_.fragment.emplace();
+    }
     if (!copy_plain_run(*url_.fragment, EncodeSet::Fragment, kNoStop)) {
       percent_encode_byte(*url_.fragment, static_cast<unsigned char>(ch), EncodeSet::Fragment);
     }
@@ -690,22 +775,32 @@ Parser::Step Parser::fragment() {
 
 bool basic_parse(std::string_view input, const Url* base, Url& url,
                  std::optional<ParserState> state_override) {
-  if (!state_override) url = Url{};
-  if (state_override == ParserState::OpaquePath && !url.opaque_path) url.opaque_path.emplace();
+  if (!state_override) {
+    url = Url{};
+  }
+  if (state_override == ParserState::OpaquePath && !url.opaque_path) {
+    url.opaque_path.emplace();
+  }
   PreparedInput prepared(input, !state_override.has_value());
   return Parser(prepared.view(), base, url, state_override).run();
 }
 
 std::optional<Url> parse(std::string_view input, const Url* base) {
   Url url;
-  if (!basic_parse(input, base, url, std::nullopt)) return std::nullopt;
+  if (!basic_parse(input, base, url, std::nullopt)) {
+    return std::nullopt;
+  }
   return url;
 }
 
 std::string serialize_path(const Url& url) {
-  if (url.opaque_path) return *url.opaque_path;
+  if (url.opaque_path) {
+    return *url.opaque_path;
+  }
   std::size_t size = 0;
-  for (const std::string& segment : url.path) size += segment.size() + 1;
+  for (const std::string& segment : url.path) {
+    size += segment.size() + 1;
+  }
   std::string out;
   out.reserve(size);
   for (const std::string& segment : url.path) {

@@ -16,7 +16,9 @@ void set_query_or_fragment(Url& url, std::optional<std::string> Url::*part, char
     (url.*part).reset();
     return;
   }
-  if (value.front() == marker) value.remove_prefix(1);
+  if (value.front() == marker) {
+    value.remove_prefix(1);
+  }
   (url.*part).emplace();
   basic_parse(value, nullptr, url, state);
 }
@@ -25,7 +27,9 @@ void set_query_or_fragment(Url& url, std::optional<std::string> Url::*part, char
 
 bool set_href(Url& url, std::string_view value) {
   std::optional<Url> parsed = parse(value);
-  if (!parsed) return false;
+  if (!parsed) {
+    return false;
+  }
   url = std::move(*parsed);
   return true;
 }
@@ -37,27 +41,37 @@ void set_protocol(Url& url, std::string_view value) {
 }
 
 void set_username(Url& url, std::string_view value) {
-  if (url.cannot_have_username_password_port()) return;
+  if (url.cannot_have_username_password_port()) {
+    return;
+  }
   url.username = percent_encode(value, EncodeSet::Userinfo);
 }
 
 void set_password(Url& url, std::string_view value) {
-  if (url.cannot_have_username_password_port()) return;
+  if (url.cannot_have_username_password_port()) {
+    return;
+  }
   url.password = percent_encode(value, EncodeSet::Userinfo);
 }
 
 void set_host(Url& url, std::string_view value) {
-  if (url.has_opaque_path()) return;
+  if (url.has_opaque_path()) {
+    return;
+  }
   basic_parse(value, nullptr, url, ParserState::Host);
 }
 
 void set_hostname(Url& url, std::string_view value) {
-  if (url.has_opaque_path()) return;
+  if (url.has_opaque_path()) {
+    return;
+  }
   basic_parse(value, nullptr, url, ParserState::Hostname);
 }
 
 void set_port(Url& url, std::string_view value) {
-  if (url.cannot_have_username_password_port()) return;
+  if (url.cannot_have_username_password_port()) {
+    return;
+  }
   if (value.empty()) {
     url.port.reset();
     return;
@@ -66,7 +80,9 @@ void set_port(Url& url, std::string_view value) {
 }
 
 void set_pathname(Url& url, std::string_view value) {
-  if (url.has_opaque_path()) return;
+  if (url.has_opaque_path()) {
+    return;
+  }
   url.path.clear();
   basic_parse(value, nullptr, url, ParserState::PathStart);
 }

@@ -18,14 +18,20 @@ std::optional<Url> parse_line(const std::string& line) {
   const std::size_t tab = line.find('\t');
   const std::string input = line.substr(0, tab);
   const std::string base_text = tab == std::string::npos ? std::string() : line.substr(tab + 1);
-  if (base_text.empty()) return corvane::url::parse(input);
+  if (base_text.empty()) {
+    return corvane::url::parse(input);
+  }
   std::optional<Url> base = corvane::url::parse(base_text);
-  if (!base) return std::nullopt;
+  if (!base) {
+    return std::nullopt;
+  }
   return corvane::url::parse(input, &*base);
 }
 
 nlohmann::ordered_json describe(const std::optional<Url>& url) {
-  if (!url) return {{"failure", true}};
+  if (!url) {
+    return {{"failure", true}};
+  }
   return {
       {"href", url->href()},         {"origin", url->origin()},   {"protocol", url->protocol()},
       {"username", url->username},   {"password", url->password}, {"host", url->host_with_port()},
@@ -43,7 +49,9 @@ int main(int argc, char** argv) {
   }
   std::string line;
   while (std::getline(std::cin, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
     // Ill-formed UTF-8 in the input is replaced before parsing, so every
     // component is valid UTF-8; replace rather than throw just in case.
     std::cout

@@ -30,8 +30,12 @@ using corvane::url::Url;
 void check_round_trip(const Url& url, const char* what) {
   const std::string href = url.href();
   std::optional<Url> again = corvane::url::parse(href);
-  if (!again) fail(what, href, "(failure)");
-  if (again->href() != href) fail(what, href, again->href());
+  if (!again) {
+    fail(what, href, "(failure)");
+  }
+  if (again->href() != href) {
+    fail(what, href, again->href());
+  }
   // Every accessor must be callable on any parsed address.
   (void)url.origin();
   (void)url.host_with_port();
@@ -40,8 +44,9 @@ void check_round_trip(const Url& url, const char* what) {
   (void)url.hash();
   if (url.host && !url.host->empty()) {
     std::optional<std::string> host = corvane::url::parse_host(*url.host, !url.is_special());
-    if (!host || *host != *url.host)
+    if (!host || *host != *url.host) {
       fail("host does not parse back to itself", *url.host, host.value_or("(failure)"));
+    }
   }
 }
 
@@ -103,7 +108,9 @@ void apply_setter(Url& url, std::uint8_t selector, std::string_view text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
+  if (size == 0) {
+    return 0;
+  }
   const std::uint8_t selector = data[0];
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
 
@@ -114,7 +121,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)started.origin();
 
   std::optional<Url> url = corvane::url::parse(text, base_for(selector));
-  if (!url) return 0;
+  if (!url) {
+    return 0;
+  }
   check_round_trip(*url, "serialisation does not parse to itself");
 
   // Setters on a real address with the same text as the new value.

@@ -19,7 +19,9 @@ int main(int argc, char** argv) {
   }
   int count = 0;
   for (const auto& entry : std::filesystem::directory_iterator(argv[1])) {
-    if (!entry.is_regular_file()) continue;
+    if (!entry.is_regular_file()) {
+      continue;
+    }
     std::ifstream file(entry.path(), std::ios::binary);
     const std::string data((std::istreambuf_iterator<char>(file)),
                            std::istreambuf_iterator<char>());

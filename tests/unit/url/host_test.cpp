@@ -116,7 +116,8 @@ TEST(HostParserLength, LongLabelsAreAccepted) {
   std::string label(100, 'a');
   EXPECT_EQ(parse_host(label + ".com", false), label + ".com");
   std::string unicode;
-  for (int i = 0; i < 100; ++i) unicode += "\xC3\xBC";
+  for (int i = 0; i < 100; ++i) { unicode += "\xC3\xBC";
+}
   std::optional<std::string> host = parse_host(unicode + ".com", false);
   ASSERT_TRUE(host.has_value());
   EXPECT_TRUE(host->starts_with("xn--"));

@@ -23,7 +23,7 @@ TEST(ParserInput, IllFormedUtf8IsReadAsReplacementCharacters) {
 }
 
 TEST(ParserInput, TrimsEdgesAndDropsTabsAndNewlines) {
-  EXPECT_EQ(parse(std::string("\0\x01 http://x/a \x1F", 16))->href(), "http://x/a");
+  EXPECT_EQ(parse(std::string("\0\x01 http://x/a \x1F", 15))->href(), "http://x/a");
   EXPECT_EQ(parse("h\tt\ntp://ex\rample.com/a\tb")->href(), "http://example.com/ab");
   EXPECT_EQ(parse("http://x/a b ")->href(), "http://x/a%20b");
   EXPECT_FALSE(parse(" \t\n ").has_value());
@@ -36,7 +36,9 @@ TEST(ParserInput, LongInputParsesOrFailsCleanly) {
   EXPECT_EQ(url->pathname().size(), (1u << 20) + 1);
 
   std::string dots = "http://example.com/";
-  for (int i = 0; i < 100000; ++i) dots += "a/../";
+  for (int i = 0; i < 100000; ++i) {
+    dots += "a/../";
+  }
   EXPECT_EQ(parse(dots)->href(), "http://example.com/");
 
   EXPECT_FALSE(parse("http://example.com:" + std::string(100000, '9') + "/").has_value());
@@ -84,7 +86,9 @@ TEST(Origin, FollowsTheScheme) {
       {"corvane://sign-in?code=1", "null"},
       {"data:text/plain,x", "null"},
   };
-  for (const auto& [input, origin] : cases) EXPECT_EQ(parse(input)->origin(), origin) << input;
+  for (const auto& [input, origin] : cases) {
+    EXPECT_EQ(parse(input)->origin(), origin) << input;
+  }
 }
 
 TEST(Serialise, ExcludesTheFragmentOnRequest) {

@@ -61,7 +61,9 @@ TEST(PercentDecode, DecodesOnlyCompleteEscapes) {
       {"%00", std::string(1, '\0')},
       {"", ""},
   };
-  for (const auto& [input, expected] : cases) EXPECT_EQ(percent_decode(input), expected) << input;
+  for (const auto& [input, expected] : cases) {
+    EXPECT_EQ(percent_decode(input), expected) << input;
+  }
 }
 
 TEST(FormUrlencoded, ParsesAndSerialisesLikeSearchParams) {

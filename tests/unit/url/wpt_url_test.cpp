@@ -21,7 +21,9 @@ json load_cases() {
   json all = json::parse(file);
   json cases = json::array();
   for (const json& entry : all) {
-    if (entry.is_object()) cases.push_back(entry);  // strings are comments
+    if (entry.is_object()) {
+      cases.push_back(entry);  // strings are comments
+    }
   }
   return cases;
 }
@@ -43,9 +45,13 @@ std::string describe(const json& c) {
 }
 
 std::optional<Url> parse_case(const json& c) {
-  if (c["base"].is_null()) return parse(c["input"].get<std::string>());
+  if (c["base"].is_null()) {
+    return parse(c["input"].get<std::string>());
+  }
   std::optional<Url> base = parse(c["base"].get<std::string>());
-  if (!base) return std::nullopt;
+  if (!base) {
+    return std::nullopt;
+  }
   return parse(c["input"].get<std::string>(), &*base);
 }
 
@@ -55,11 +61,15 @@ TEST(WptUrlData, EveryCaseMatches) {
   int passed = 0;
   for (const json& c : cases()) {
     SCOPED_TRACE(describe(c));
-    if (known_differences().count(c["input"].get<std::string>()) != 0) continue;
+    if (known_differences().count(c["input"].get<std::string>()) != 0) {
+      continue;
+    }
     std::optional<Url> url = parse_case(c);
     if (c.value("failure", false)) {
       EXPECT_FALSE(url.has_value()) << "parsed to " << url->href();
-      if (!url) ++passed;
+      if (!url) {
+        ++passed;
+      }
       continue;
     }
     ASSERT_TRUE(url.has_value());
@@ -75,11 +85,15 @@ TEST(WptUrlData, EveryCaseMatches) {
     };
     bool all_equal = true;
     for (const auto& [key, value] : actual) {
-      if (!c.contains(key)) continue;
+      if (!c.contains(key)) {
+        continue;
+      }
       EXPECT_EQ(value, c[key].get<std::string>()) << key;
       all_equal = all_equal && value == c[key].get<std::string>();
     }
-    if (all_equal) ++passed;
+    if (all_equal) {
+      ++passed;
+    }
   }
   EXPECT_EQ(passed + static_cast<int>(known_differences().size()),
             static_cast<int>(cases().size()));
@@ -89,7 +103,9 @@ TEST(WptUrlData, EveryCaseMatches) {
 TEST(WptUrlData, SerialisationsReparseUnchanged) {
   for (const json& c : cases()) {
     std::optional<Url> url = parse_case(c);
-    if (!url) continue;
+    if (!url) {
+      continue;
+    }
     SCOPED_TRACE(describe(c));
     std::optional<Url> again = parse(url->href());
     ASSERT_TRUE(again.has_value());
@@ -100,7 +116,9 @@ TEST(WptUrlData, SerialisationsReparseUnchanged) {
 // Inputs that fail without a base must also fail as the base of another.
 TEST(WptUrlData, FailingInputsAreNotBases) {
   for (const json& c : cases()) {
-    if (!c.value("failure", false) || !c["base"].is_null()) continue;
+    if (!c.value("failure", false) || !c["base"].is_null()) {
+      continue;
+    }
     SCOPED_TRACE(describe(c));
     std::optional<Url> as_base = parse(c["input"].get<std::string>());
     EXPECT_FALSE(as_base.has_value());
@@ -116,11 +134,15 @@ TEST(WptUrlData, RelativeFailuresResolveAgainstABase) {
   const Url opaque = *parse("sc:opaque-path");
   int checked = 0;
   for (const json& c : cases()) {
-    if (!c.contains("relativeTo")) continue;
+    if (!c.contains("relativeTo")) {
+      continue;
+    }
     SCOPED_TRACE(describe(c));
     const std::string input = c["input"].get<std::string>();
     bool resolved = false;
-    for (const Url& base : hierarchical) resolved = resolved || parse(input, &base).has_value();
+    for (const Url& base : hierarchical) {
+      resolved = resolved || parse(input, &base).has_value();
+    }
     EXPECT_TRUE(resolved);
     if (c["relativeTo"] == "any-base") {
       EXPECT_TRUE(parse(input, &opaque).has_value());
