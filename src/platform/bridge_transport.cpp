@@ -122,62 +122,112 @@ void dispatch(BodyRead& read, bridge::ByteBuffer body) {
   read.transport.bridge->receive(std::move(call));
 }
 
-void on_body_read(GObject* source, GAsyncResult* result, gpointer data) {
+// Hands a read body to the bridge; takes `bytes` (g_malloc'd, `capacity` long).
+void deliver_body(BodyRead& read, void* bytes, gsize size, gsize capacity) {
+  if (bytes != nullptr && capacity - size < bridge::ByteBuffer::kPadding) {
+    // The JSON parser reads a little past the end; make room in place if it can.
+    if (void* grown = g_try_realloc(bytes, size + bridge::ByteBuffer::kPadding)) {
+      bytes = grown;
+      capacity = size + bridge::ByteBuffer::kPadding;
+    }
+  }
+  try {
+    dispatch(read, bridge::ByteBuffer::adopt(bytes, size, capacity, g_free));
+  } catch (const std::bad_alloc&) {
+    refuse(read.request, bridge::kStatusRejected, read.origin,
+           "not enough memory for the call " + read.command);
+  }
+}
+
+void refuse_unread(BodyRead& read, const GError* error) {
+  refuse(read.request, bridge::kStatusRejected, read.origin,
+         std::string("could not read the call's body: ") + error->message);
+}
+
+// A body of announced length, read straight into one buffer of that size.
+struct AnnouncedRead {
+  std::unique_ptr<BodyRead> read;
+  GInputStream* body;  // owned reference
+  void* buffer;        // g_malloc'd: length + 1 + padding
+  gsize length;
+};
+
+void on_announced_body(GObject*, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<AnnouncedRead> announced(static_cast<AnnouncedRead*>(data));
+  BodyRead& read = *announced->read;
+  gsize got = 0;
+  GError* error = nullptr;
+  if (!g_input_stream_read_all_finish(announced->body, result, &got, &error)) {
+    refuse_unread(read, error);
+    g_error_free(error);
+    g_free(announced->buffer);
+  } else if (got != announced->length) {
+    // One byte more than announced was asked for, so a longer body shows too.
+    refuse(read.request, bridge::kStatusRejected, read.origin,
+           "the body of the call " + read.command + " is not as long as announced");
+    g_free(announced->buffer);
+  } else {
+    deliver_body(read, announced->buffer, got,
+                 announced->length + 1 + bridge::ByteBuffer::kPadding);
+  }
+  g_object_unref(announced->body);
+  g_object_unref(read.request);
+}
+
+// A body of unknown length, gathered in a growing memory stream.
+void on_spliced_body(GObject* source, GAsyncResult* result, gpointer data) {
   std::unique_ptr<BodyRead> read(static_cast<BodyRead*>(data));
   GOutputStream* memory = G_OUTPUT_STREAM(source);
   GError* error = nullptr;
-  const gssize spliced = g_output_stream_splice_finish(memory, result, &error);
-  if (spliced < 0) {
-    refuse(read->request, bridge::kStatusRejected, read->origin,
-           std::string("could not read the call's body: ") + error->message);
+  if (g_output_stream_splice_finish(memory, result, &error) < 0) {
+    refuse_unread(*read, error);
     g_error_free(error);
   } else {
     auto* stream = G_MEMORY_OUTPUT_STREAM(memory);
     const gsize size = g_memory_output_stream_get_data_size(stream);
-    gsize capacity = g_memory_output_stream_get_size(stream);
-    void* bytes = g_memory_output_stream_steal_data(stream);
-    if (bytes != nullptr && capacity - size < bridge::ByteBuffer::kPadding) {
-      // The JSON parser reads a little past the end; make room in place if it can.
-      if (void* grown = g_try_realloc(bytes, size + bridge::ByteBuffer::kPadding)) {
-        bytes = grown;
-        capacity = size + bridge::ByteBuffer::kPadding;
-      }
-    }
-    try {
-      dispatch(*read, bridge::ByteBuffer::adopt(bytes, size, capacity, g_free));
-    } catch (const std::bad_alloc&) {
-      refuse(read->request, bridge::kStatusRejected, read->origin,
-             "not enough memory for the call " + read->command);
-    }
+    const gsize capacity = g_memory_output_stream_get_size(stream);
+    deliver_body(*read, g_memory_output_stream_steal_data(stream), size, capacity);
   }
   g_object_unref(memory);
   g_object_unref(read->request);
 }
 
-// How long the body will be: Content-Length when the engine passes it on,
-// else the page-script API's hint. Only sizes the first allocation.
-goffset expected_body_length(SoupMessageHeaders* headers) {
+// The body's length when known in advance: Content-Length when the engine
+// passes it on, else the page-script API's announcement; 0 when unknown.
+gsize announced_length(SoupMessageHeaders* headers) {
   if (headers == nullptr) return 0;
+  goffset length = 0;
   if (soup_message_headers_get_encoding(headers) == SOUP_ENCODING_CONTENT_LENGTH) {
-    return soup_message_headers_get_content_length(headers);
+    length = soup_message_headers_get_content_length(headers);
+  } else if (const char* announced = soup_message_headers_get_one(
+                 headers, std::string(bridge::kBodyLengthHeader).c_str())) {
+    length = static_cast<goffset>(g_ascii_strtoull(announced, nullptr, 10));
   }
-  const char* hint =
-      soup_message_headers_get_one(headers, std::string(bridge::kBodyLengthHeader).c_str());
-  if (hint == nullptr) return 0;
-  return static_cast<goffset>(g_ascii_strtoull(hint, nullptr, 10));
+  return length > 0 && length < kLargestPreallocation ? static_cast<gsize>(length) : 0;
 }
 
-// A memory stream for the body, allocated once at the expected size when it
-// is known, so a large body is not copied while it grows.
-GOutputStream* body_buffer(SoupMessageHeaders* headers) {
-  const goffset length = expected_body_length(headers);
-  if (length > 0 && length < kLargestPreallocation) {
-    const gsize size = static_cast<gsize>(length) + bridge::ByteBuffer::kPadding;
-    if (void* buffer = g_try_malloc(size)) {
-      return g_memory_output_stream_new(buffer, size, g_realloc, g_free);
+// Reads the whole body asynchronously (a blocking read on the main thread
+// would stall the transfer), then dispatches. Takes `read`.
+void read_body(WebKitURISchemeRequest* request, SoupMessageHeaders* headers, BodyRead* read) {
+  GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
+  if (body == nullptr) body = g_memory_input_stream_new();
+  // Known length: one allocation and one operation, the cheapest way for
+  // small calls and no copying for large ones.
+  if (const gsize length = announced_length(headers)) {
+    if (void* buffer = g_try_malloc(length + 1 + bridge::ByteBuffer::kPadding)) {
+      auto* announced = new AnnouncedRead{std::unique_ptr<BodyRead>(read), body, buffer, length};
+      g_input_stream_read_all_async(body, buffer, length + 1, G_PRIORITY_DEFAULT, nullptr,
+                                    on_announced_body, announced);
+      return;
     }
   }
-  return g_memory_output_stream_new_resizable();
+  GOutputStream* memory = g_memory_output_stream_new_resizable();
+  g_output_stream_splice_async(
+      memory, body,
+      static_cast<GOutputStreamSpliceFlags>(G_OUTPUT_STREAM_SPLICE_CLOSE_SOURCE |
+                                            G_OUTPUT_STREAM_SPLICE_CLOSE_TARGET),
+      G_PRIORITY_DEFAULT, nullptr, on_spliced_body, read);
+  g_object_unref(body);
 }
 
 void on_request(WebKitURISchemeRequest* request, gpointer data) {
@@ -228,16 +278,7 @@ void on_request(WebKitURISchemeRequest* request, gpointer data) {
                             origin,
                             content_type != nullptr ? content_type : "",
                             std::move(labels)};
-  GOutputStream* memory = body_buffer(headers);
-  GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
-  if (body == nullptr) body = g_memory_input_stream_new();
-  // Asynchronous: a blocking read on the main thread would stall the transfer.
-  g_output_stream_splice_async(
-      memory, body,
-      static_cast<GOutputStreamSpliceFlags>(G_OUTPUT_STREAM_SPLICE_CLOSE_SOURCE |
-                                            G_OUTPUT_STREAM_SPLICE_CLOSE_TARGET),
-      G_PRIORITY_DEFAULT, nullptr, on_body_read, read);
-  g_object_unref(body);
+  read_body(request, headers, read);
 }
 
 void register_scheme(WebKitWebContext* context, const BridgeServices& services) {

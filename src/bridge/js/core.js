@@ -53,7 +53,8 @@
   }
 
   /**
-   * Encodes the argument of a call as a request body.
+   * Encodes the argument of a call as a request body (always bytes, so that
+   * its length in bytes is known).
    *  - a byte buffer, typed array or plain array as the whole payload: raw bytes;
    *  - an object with byte members: those travel beside the JSON as raw bytes;
    *  - anything else: JSON.
@@ -66,7 +67,7 @@
       return { type: BYTES_TYPE, body: Uint8Array.from(args) };
     }
     if (args === null || typeof args !== 'object' || typeof args.toJSON === 'function') {
-      return { type: JSON_TYPE, body: stringify(args === undefined ? {} : args, jsonValue) };
+      return { type: JSON_TYPE, body: utf8.encode(stringify(args === undefined ? {} : args, jsonValue)) };
     }
     const rest = {};
     const members = [];
@@ -78,7 +79,7 @@
         rest[name] = value;
       }
     }
-    if (members.length === 0) return { type: JSON_TYPE, body: stringify(rest, jsonValue) };
+    if (members.length === 0) return { type: JSON_TYPE, body: utf8.encode(stringify(rest, jsonValue)) };
 
     // u32 json length; per member: u32 key length, key, u32 content length,
     // content; then the JSON text. Little-endian.
@@ -120,8 +121,8 @@
       headers: {
         'Content-Type': type,
         [config.keyHeader]: config.key,
-        // Lets the shell allocate a large body once instead of growing it.
-        [config.lengthHeader]: String(typeof body === 'string' ? body.length : body.byteLength),
+        // Lets the shell read the body into one buffer of the right size.
+        [config.lengthHeader]: String(body.byteLength),
       },
       body,
     });
