@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -34,6 +35,11 @@ std::set<std::string> folder_entries(const fs::path& folder) {
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
   return names;
+}
+
+// With BRIDGE_SCREENSHOTS=<folder>, saves the screen at interesting moments.
+void screenshot_if_asked(const std::string& name) {
+  if (const char* folder = std::getenv("BRIDGE_SCREENSHOTS")) screenshot(fs::path(folder) / name);
 }
 
 json ok(const json& value) { return {{"ok", true}, {"value", value}}; }
@@ -194,6 +200,7 @@ TEST_F(Bridge, ServicePageSavesEveryByteFormAtAnyAddress) {
     EXPECT_EQ(r["notify"], refused("plugin notification not found"));
   }
   EXPECT_EQ(folder_entries(downloads()), expected_files);
+  screenshot_if_asked("bridge-suite.png");
 }
 
 TEST_F(Bridge, ArgumentErrorsAreExactAndWriteNothing) {
@@ -333,6 +340,7 @@ TEST_F(Bridge, FolderCommandsWithTheRealPicker) {
   std::this_thread::sleep_for(300ms);
   run_command({"xdotool", "type", "--delay", "20", chosen.string() + "/"});
   std::this_thread::sleep_for(300ms);
+  screenshot_if_asked("bridge-picker.png");
   keys(picker, "Return");
   const auto picked = wait("pick-chosen");
   ASSERT_TRUE(picked);
