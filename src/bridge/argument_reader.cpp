@@ -86,7 +86,9 @@ bool is_json_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '
 // padding, which fits nothing, so reads stop there.
 bool decode_plain_bytes(const char* at, const char* end, std::vector<std::uint8_t>& out) {
   if (at == end || *at != '[') return false;
-  out.reserve(static_cast<std::size_t>(end - at) / 4 + 16);
+  // Every element takes at least two characters ("0,"), so this never grows;
+  // pages of the reservation that stay unused are never touched.
+  out.reserve(static_cast<std::size_t>(end - at) / 2 + 1);
   ++at;
   while (is_json_space(*at)) ++at;
   if (*at == ']') return true;
