@@ -300,25 +300,25 @@ class Translator {
       ++pos_;
       unsigned long min = 0;
       if (!decimal(min)) return error("incomplete quantifier");
-      std::optional<unsigned long> max = min;
+      unsigned long max = min;
+      bool unbounded = false;
       if (peek() == U',' && has()) {
         ++pos_;
-        max.reset();
+        unbounded = true;
         if (is_decimal_digit(peek()) && has()) {
-          unsigned long value = 0;
-          decimal(value);
-          max = value;
+          decimal(max);
+          unbounded = false;
         }
       }
       if (peek() != U'}' || eof()) return error("incomplete quantifier");
       ++pos_;
-      if (max && *max < min) return error("numbers out of order in quantifier");
-      if (min > kMaxRepeat || (max && *max > kMaxRepeat)) return error("repetition count too large");
+      if (!unbounded && max < min) return error("numbers out of order in quantifier");
+      if (min > kMaxRepeat || (!unbounded && max > kMaxRepeat)) return error("repetition count too large");
       text = "{" + std::to_string(min);
-      if (!max) {
+      if (unbounded) {
         text += ",";
-      } else if (*max != min) {
-        text += "," + std::to_string(*max);
+      } else if (max != min) {
+        text += "," + std::to_string(max);
       }
       text += "}";
       optional = min == 0;
