@@ -4,10 +4,20 @@
 #include "bridge/bridge.h"
 #include "bridge/bridge_key.h"
 #include "platform/bridge_transport.h"
+#include "platform/local_scheme.h"
 
 namespace corvane::app {
 
 namespace {
+
+// The local origin of the built-in page (platform/local_scheme.h); the
+// settings record, and so its asset table, lives for the whole run.
+platform::WebViewInstaller local_origin(const AppHandle& app) {
+  return [&app](const platform::WebViewSetup& setup) -> Result<void> {
+    platform::register_local_scheme(setup.context, app.settings().assets);
+    return {};
+  };
+}
 
 // The page bridge: this start's key, the permission set for the service host,
 // the page command handler and the features' group commands.
@@ -37,7 +47,7 @@ platform::WebViewInstaller page_bridge(const AppHandle& app, const Assembly& ass
 // load (the local-origin scheme of built-in pages, the bridge's scheme).
 std::vector<platform::WebViewInstaller> web_view_installers(const AppHandle& app,
                                                              const Assembly& assembly) {
-  return {page_bridge(app, assembly)};
+  return {local_origin(app), page_bridge(app, assembly)};
 }
 
 }  // namespace corvane::app

@@ -32,9 +32,34 @@ GMenu* build_submenu(const settings::Submenu& submenu) {
   return menu;
 }
 
+GtkWidget* menu_bar_of(GtkWidget* window) {
+  for (GtkWidget* child = gtk_widget_get_first_child(window); child != nullptr;
+       child = gtk_widget_get_next_sibling(child)) {
+    if (GTK_IS_POPOVER_MENU_BAR(child)) return child;
+  }
+  return nullptr;
+}
+
+// The window's default size is the size of its content, the page; the menu
+// bar sits above it and adds to the height instead of taking from the page.
+// Runs once, when the window is realised (its size is set, not yet shown).
+void grow_by_menu_bar(GtkWidget* widget, gpointer) {
+  g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(&grow_by_menu_bar), nullptr);
+  GtkWidget* menu_bar = menu_bar_of(widget);
+  int width = 0;
+  int height = 0;
+  gtk_window_get_default_size(GTK_WINDOW(widget), &width, &height);
+  if (menu_bar == nullptr || height <= 0) return;
+  int natural = 0;
+  gtk_widget_measure(menu_bar, GTK_ORIENTATION_VERTICAL, width, nullptr, &natural, nullptr, nullptr);
+  gtk_window_set_default_size(GTK_WINDOW(widget), width, height + natural);
+}
+
 // GTK 4 application windows hide the menu bar unless asked to show it.
 void show_menu_bar_in(GtkApplication*, GtkWindow* window, gpointer) {
-  if (GTK_IS_APPLICATION_WINDOW(window)) gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window), TRUE);
+  if (!GTK_IS_APPLICATION_WINDOW(window)) return;
+  gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window), TRUE);
+  g_signal_connect(window, "realize", G_CALLBACK(grow_by_menu_bar), nullptr);
 }
 
 }  // namespace

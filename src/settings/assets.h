@@ -31,6 +31,7 @@ std::optional<std::string> brotli_decompress(std::span<const std::uint8_t> strea
 
 class AssetTable {
  public:
+  AssetTable() = default;  // empty: every lookup finds nothing
   // `service_authority` is the service host, with ":port" when a port is set.
   AssetTable(std::span<const StoredAsset> stored, std::string service_authority);
 

@@ -72,11 +72,12 @@ WindowSettings main_window_settings(const Service& service) {
 
 }  // namespace
 
+std::string Service::authority() const {
+  return port ? host + ":" + std::to_string(*port) : host;
+}
+
 std::string Service::address(std::string_view path_and_query) const {
-  std::string text = "https://" + host;
-  if (port) text += ":" + std::to_string(*port);
-  text += path_and_query;
-  return text;
+  return "https://" + authority() + std::string(path_and_query);
 }
 
 const WindowSettings* Settings::window(std::string_view label) const {
@@ -109,6 +110,7 @@ Result<Settings> build_settings(const BuildValues& values) {
   settings.default_icon = render_icon(32);
   settings.icon_files = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
                          "icons/icon.icns", "icons/icon.ico"};
+  settings.assets = make_built_in_asset_table(settings.service.authority());
   settings.build_locations = {std::move(*development_address), std::string(kFrontendFolder)};
   settings.dev_certificate_pem = values.dev_certificate_pem;
   return settings;

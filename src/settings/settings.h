@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/result.h"
+#include "settings/assets.h"
 #include "settings/build_values.h"
 #include "settings/icon.h"
 #include "settings/semantic_version.h"
@@ -58,6 +59,8 @@ struct Service {
   std::optional<std::uint16_t> port;
   url::Url start_address;  // https://host[:port]/
 
+  // "host" or "host:port".
+  std::string authority() const;
   // "https://host[:port]" followed by `path_and_query` (which starts with '/').
   std::string address(std::string_view path_and_query) const;
 };
@@ -129,6 +132,9 @@ struct Settings {
   std::vector<std::string> deep_link_schemes;
   Icon default_icon;                    // 32 x 32, 4096 bytes
   std::vector<std::string> icon_files;  // the packaged icon set, in order
+  // The built-in local page, served under the local origin; its redirect
+  // leads to this service.
+  AssetTable assets;
   bool private_window_interfaces = false;
   bool toolkit_app_id = false;
   BuildLocations build_locations;

@@ -23,6 +23,18 @@ std::optional<Geometry> settle(WindowId window, int width, int height) {
   return geometry;
 }
 
+// The application's menu bar sits in the window above the page: the settings'
+// sizes are the page's, and the window's content area is taller by the bar.
+int menu_bar_height(WindowId window, int page_height) {
+  std::optional<Geometry> geometry;
+  for (int i = 0; i < 50; ++i) {
+    geometry = window_geometry(window);
+    if (geometry && geometry->height > page_height) break;
+    std::this_thread::sleep_for(100ms);
+  }
+  return geometry ? geometry->height - page_height : 0;
+}
+
 TEST(MainWindow, OpensOneCentredWindowOfTheSettingsSizeThatCannotShrinkBelowTheMinimum) {
   TestService service;
   service.route("/", "window/index.html");
@@ -39,29 +51,32 @@ TEST(MainWindow, OpensOneCentredWindowOfTheSettingsSizeThatCannotShrinkBelowTheM
   const std::optional<WindowId> window = wait_for_window(shell.pid());
   ASSERT_TRUE(window);
   EXPECT_EQ(visible_windows(shell.pid()).size(), 1u);
-  const std::optional<Geometry> opened = settle(*window, 1440, 900);
+  const int bar = menu_bar_height(*window, 900);
+  EXPECT_GT(bar, 0);
+  EXPECT_LT(bar, 60);
+  const std::optional<Geometry> opened = settle(*window, 1440, 900 + bar);
   const std::optional<Geometry> screen = screen_geometry();
   ASSERT_TRUE(opened && screen);
   EXPECT_EQ(screen->width, 1920);
   EXPECT_EQ(screen->height, 1200);
   EXPECT_EQ(opened->width, 1440);
-  EXPECT_EQ(opened->height, 900);
+  EXPECT_EQ(opened->height, 900 + bar);
   // Centred: the window manager's frame may shift the content by its title
   // bar and border, never by more.
   EXPECT_LE(std::abs(opened->x - (1920 - 1440) / 2), 40) << opened->x;
-  EXPECT_LE(std::abs(opened->y - (1200 - 900) / 2), 40) << opened->y;
+  EXPECT_LE(std::abs(opened->y - (1200 - 900 - bar) / 2), 40) << opened->y;
 
   request_size(*window, 640, 400);
-  const std::optional<Geometry> shrunk = settle(*window, 1024, 640);
+  const std::optional<Geometry> shrunk = settle(*window, 1024, 640 + bar);
   ASSERT_TRUE(shrunk);
   EXPECT_EQ(shrunk->width, 1024);
-  EXPECT_EQ(shrunk->height, 640);
+  EXPECT_EQ(shrunk->height, 640 + bar);
 
-  request_size(*window, 1700, 1000);
-  const std::optional<Geometry> grown = settle(*window, 1700, 1000);
+  request_size(*window, 1700, 1000 + bar);
+  const std::optional<Geometry> grown = settle(*window, 1700, 1000 + bar);
   ASSERT_TRUE(grown);
   EXPECT_EQ(grown->width, 1700);
-  EXPECT_EQ(grown->height, 1000);
+  EXPECT_EQ(grown->height, 1000 + bar);
   EXPECT_TRUE(service.wait_for_report("resized-1700x1000"));
 
   ASSERT_TRUE(request_close(*window));
