@@ -1,5 +1,7 @@
 #include "platform/drop_capture.h"
 
+#include "platform/engine_drop_targets.h"
+
 namespace corvane::platform {
 namespace {
 
@@ -49,6 +51,13 @@ DropCapture::DropCapture(GtkWidget* widget, DragEventReporter reporter)
   connections_.push_back(connect_signal(controller_, "drag-leave", &on_leave, this));
   connections_.push_back(connect_signal(controller_, "drop", &on_drop, this));
   gtk_widget_add_controller(widget_, controller_);  // the widget owns the controller
+  // The engine adds some of its targets only once the view is in a window.
+  disable_other_drop_targets(widget_, controller_);
+  connections_.push_back(connect_signal(widget_, "map", &on_map, this));
+}
+
+void DropCapture::on_map(GtkWidget* widget, gpointer data) {
+  disable_other_drop_targets(widget, static_cast<DropCapture*>(data)->controller_);
 }
 
 DropCapture::~DropCapture() { connections_.clear(); }

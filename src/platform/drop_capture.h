@@ -23,6 +23,7 @@ class DropCapture {
   ~DropCapture();
 
  private:
+  static void on_map(GtkWidget* widget, gpointer self);
   static gboolean on_accept(GtkDropTargetAsync* target, GdkDrop* drop, gpointer self);
   static GdkDragAction on_enter(GtkDropTargetAsync* target, GdkDrop* drop, double x, double y,
                                 gpointer self);

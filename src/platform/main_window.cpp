@@ -28,6 +28,19 @@ void add_page_scripts(WebKitUserContentManager* content, std::span<const Feature
   }
 }
 
+// The settings give the size of the page; an application menu bar shown in
+// the window sits above it and adds to the window's height.
+int menu_bar_height(GtkWindow* window, int width) {
+  for (GtkWidget* child = gtk_widget_get_first_child(GTK_WIDGET(window)); child != nullptr;
+       child = gtk_widget_get_next_sibling(child)) {
+    if (!GTK_IS_POPOVER_MENU_BAR(child) || !gtk_widget_get_visible(child)) continue;
+    int natural = 0;
+    gtk_widget_measure(child, GTK_ORIENTATION_VERTICAL, width, nullptr, &natural, nullptr, nullptr);
+    return natural;
+  }
+  return 0;
+}
+
 }  // namespace
 
 Result<std::unique_ptr<MainWindow>> MainWindow::create(
@@ -73,6 +86,11 @@ Result<std::unique_ptr<MainWindow>> MainWindow::create(
     if (Result<void> installed = install(setup); !installed) return fail(installed.error());
   }
 
+  // The application window adds its menu bar when it is realised.
+  gtk_widget_realize(GTK_WIDGET(window));
+  gtk_window_set_default_size(
+      window, window_settings.inner_size.width,
+      window_settings.inner_size.height + menu_bar_height(window, window_settings.inner_size.width));
   if (window_settings.visible) gtk_window_present(window);
   webkit_web_view_load_uri(view, window_settings.start_address.href().c_str());
   return self;

@@ -43,6 +43,7 @@ TempHome::~TempHome() {
 
 std::filesystem::path ShellOptions::default_program() { return CORVANE_E2E_SHELL; }
 std::filesystem::path ShellOptions::bad_host_program() { return CORVANE_E2E_BAD_HOST_SHELL; }
+std::filesystem::path ShellOptions::drag_source_program() { return CORVANE_E2E_DRAG_SOURCE; }
 
 ShellProcess::ShellProcess(const TempHome& home, ShellOptions options)
     : output_(home.root() / ("stdout-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)))),

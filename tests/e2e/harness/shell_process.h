@@ -47,6 +47,8 @@ struct ShellOptions {
 
   static std::filesystem::path default_program();    // corvane-e2e
   static std::filesystem::path bad_host_program();   // corvane-bad-host
+  // A window that drags the files given as arguments (drag_source/).
+  static std::filesystem::path drag_source_program();
 };
 
 // Exit of a process: the status it exited with, or the signal that ended it.
