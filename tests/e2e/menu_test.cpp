@@ -70,21 +70,18 @@ class MenuTest : public ::testing::Test {
   WindowId window_ = 0;
 };
 
-TEST_F(MenuTest, QuitShortcutEndsWithStatusZero) {
-  press("ctrl+q");
+// Quit, and Close Window on the only window, end the shell with status 0.
+class EndingShortcutTest : public MenuTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(EndingShortcutTest, EndsWithStatusZero) {
+  press(GetParam());
   const std::optional<Exit> exit = shell_.wait_exit();
   ASSERT_TRUE(exit);
   EXPECT_EQ(exit->status, 0);
   EXPECT_FALSE(exit->signal);
 }
 
-TEST_F(MenuTest, CloseWindowShortcutEndsWithStatusZero) {
-  press("ctrl+w");
-  const std::optional<Exit> exit = shell_.wait_exit();
-  ASSERT_TRUE(exit);
-  EXPECT_EQ(exit->status, 0);
-  EXPECT_FALSE(exit->signal);
-}
+INSTANTIATE_TEST_SUITE_P(QuitAndCloseWindow, EndingShortcutTest, ::testing::Values("ctrl+q", "ctrl+w"));
 
 TEST_F(MenuTest, EditingShortcutsWorkInThePagesTextFields) {
   // Select all and copy in the first field, paste into the second.
