@@ -37,7 +37,7 @@ platform::WebViewInstaller page_bridge(const AppHandle& app, const Assembly& ass
     }
     platform::BridgeServices services{
         std::move(page_bridge), std::make_shared<const bridge::BridgeKey>(std::move(key).value())};
-    return platform::install_bridge(setup, std::move(services));
+    return platform::install_bridge(setup, services);
   };
 }
 

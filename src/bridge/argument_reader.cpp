@@ -19,7 +19,9 @@ std::string json_error(simdjson::error_code error) { return simdjson::error_mess
 // What the decoder says it found, e.g. "integer `5`", "map", "null".
 std::string describe(od::value& value) {
   od::json_type type;
-  if (const auto error = value.type().get(type)) return json_error(error);
+  if (const auto error = value.type().get(type)) {
+    return json_error(error);
+  }
   switch (type) {
     case od::json_type::array:
       return "sequence";
@@ -29,12 +31,16 @@ std::string describe(od::value& value) {
       return "null";
     case od::json_type::boolean: {
       bool flag = false;
-      if (const auto error = value.get_bool().get(flag)) return json_error(error);
+      if (const auto error = value.get_bool().get(flag)) {
+        return json_error(error);
+      }
       return flag ? "boolean `true`" : "boolean `false`";
     }
     case od::json_type::string: {
       std::string_view text;
-      if (const auto error = value.get_string().get(text)) return json_error(error);
+      if (const auto error = value.get_string().get(text)) {
+        return json_error(error);
+      }
       return "string " + quoted_text(text);
     }
     case od::json_type::number:
@@ -58,9 +64,13 @@ std::string describe(od::value& value) {
   double number = 0;
   if (value.get_double().get(number) != simdjson::SUCCESS) {
     const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), number);
-    if (error != std::errc() || end == token.data()) return "number " + std::string(token);
+    if (error != std::errc() || end == token.data()) {
+      return "number " + std::string(token);
+    }
   }
-  if (number == 0 && !token.empty() && token.front() == '-') number = -0.0;
+  if (number == 0 && !token.empty() && token.front() == '-') {
+    number = -0.0;
+  }
   return "floating point `" + float_text(number) + "`";
 }
 
@@ -85,33 +95,55 @@ bool is_json_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '
 // does not fit, leaving the array to the parser. `end` is followed by zeroed
 // padding, which fits nothing, so reads stop there.
 bool decode_plain_bytes(const char* at, const char* end, std::vector<std::uint8_t>& out) {
-  if (at == end || *at != '[') return false;
+  if (at == end || *at != '[') {
+    return false;
+  }
   // Every element takes at least two characters ("0,"), so this never grows;
   // pages of the reservation that stay unused are never touched.
   out.reserve(static_cast<std::size_t>(end - at) / 2 + 1);
   ++at;
-  while (is_json_space(*at)) ++at;
-  if (*at == ']') return true;
+  while (is_json_space(*at)) {
+    ++at;
+  }
+  if (*at == ']') {
+    return true;
+  }
   for (;;) {
-    if (at >= end) return false;
+    if (at >= end) {
+      return false;
+    }
     unsigned value = static_cast<unsigned char>(*at) - '0';
-    if (value > 9) return false;
+    if (value > 9) {
+      return false;
+    }
     ++at;
     if (value != 0) {
       for (int more = 0; more < 2; ++more) {
         const unsigned digit = static_cast<unsigned char>(*at) - '0';
-        if (digit > 9) break;
+        if (digit > 9) {
+          break;
+        }
         value = value * 10 + digit;
         ++at;
       }
     }
-    if (static_cast<unsigned>(static_cast<unsigned char>(*at) - '0') <= 9 || value > 255) return false;
+    if (static_cast<unsigned>(static_cast<unsigned char>(*at) - '0') <= 9 || value > 255) {
+      return false;
+    }
     out.push_back(static_cast<std::uint8_t>(value));
-    while (is_json_space(*at)) ++at;
-    if (*at == ']') return true;
-    if (*at != ',') return false;
+    while (is_json_space(*at)) {
+      ++at;
+    }
+    if (*at == ']') {
+      return true;
+    }
+    if (*at != ',') {
+      return false;
+    }
     ++at;
-    while (is_json_space(*at)) ++at;
+    while (is_json_space(*at)) {
+      ++at;
+    }
   }
 }
 
@@ -146,15 +178,25 @@ std::optional<std::string> ArgumentReader::find(std::string_view key) {
   }
   const std::string missing = "command " + command_ + " missing required key " + std::string(key);
   od::json_type type;
-  if (const auto error = parsed_->document.type().get(type)) return json_error(error);
-  if (type != od::json_type::object) return missing;
+  if (const auto error = parsed_->document.type().get(type)) {
+    return json_error(error);
+  }
+  if (type != od::json_type::object) {
+    return missing;
+  }
   od::object object;
-  if (const auto error = parsed_->document.get_object().get(object)) return json_error(error);
+  if (const auto error = parsed_->document.get_object().get(object)) {
+    return json_error(error);
+  }
   for (auto field : object) {
     std::string_view name;
-    if (const auto error = field.unescaped_key().get(name)) return json_error(error);
+    if (const auto error = field.unescaped_key().get(name)) {
+      return json_error(error);
+    }
     if (name == key) {
-      if (const auto error = field.value().get(parsed_->member)) return json_error(error);
+      if (const auto error = field.value().get(parsed_->member)) {
+        return json_error(error);
+      }
       return std::nullopt;
     }
   }
@@ -174,10 +216,14 @@ Result<std::string> ArgumentReader::string(std::string_view key) {
     if (payload_.byte_member(key) != nullptr) {
       return failure(key, "invalid type: sequence, expected a string");
     }
-    if (auto reason = find(key)) return failure(key, *reason);
+    if (auto reason = find(key)) {
+      return failure(key, *reason);
+    }
     od::value& member = parsed_->member;
     std::string_view text;
-    if (member.get_string().get(text) == simdjson::SUCCESS) return std::string(text);
+    if (member.get_string().get(text) == simdjson::SUCCESS) {
+      return std::string(text);
+    }
     return failure(key, invalid_type(member, "a string"));
   } catch (const std::bad_alloc&) {
     return failure(key, kOutOfMemory);
@@ -192,7 +238,9 @@ Result<ByteArgument> ArgumentReader::bytes(std::string_view key) {
     if (const Payload::ByteMember* member = payload_.byte_member(key)) {
       return ByteArgument(member->content);
     }
-    if (auto reason = find(key)) return failure(key, *reason);
+    if (auto reason = find(key)) {
+      return failure(key, *reason);
+    }
     od::value& member = parsed_->member;
     const std::string_view array_start = member.raw_json_token();
     od::array array;
@@ -215,7 +263,9 @@ Result<ByteArgument> ArgumentReader::bytes(std::string_view key) {
         continue;
       }
       od::value value;
-      if (const auto error = element.get(value)) return failure(key, json_error(error));
+      if (const auto error = element.get(value)) {
+        return failure(key, json_error(error));
+      }
       return failure(key, not_a_byte(value));
     }
     return ByteArgument(std::move(decoded));
@@ -234,9 +284,11 @@ std::string invalid_args_message(std::string_view key, std::string_view command,
 std::string float_text(double value) {
   // Shortest round-trip digits in scientific form, e.g. "-1.25e+02".
   char buffer[64];
-  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                          std::chars_format::scientific);
-  if (error != std::errc()) return "NaN";
+  const auto [end, error] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+  if (error != std::errc()) {
+    return "NaN";
+  }
   std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
   if (text == "inf" || text == "-inf" || text.find("nan") != std::string_view::npos) {
     return std::string(text);
@@ -249,7 +301,9 @@ std::string float_text(double value) {
   const auto e = text.find('e');
   std::string digits;
   for (const char c : text.substr(0, e)) {
-    if (c != '.') digits += c;
+    if (c != '.') {
+      digits += c;
+    }
   }
   int exponent = 0;
   std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(),
@@ -271,12 +325,24 @@ std::string quoted_text(std::string_view text) {
   std::string out = "\"";
   for (const char c : text) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\0': out += "\\0"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\0':
+        out += "\\0";
+        break;
       default:
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
           char escaped[12];

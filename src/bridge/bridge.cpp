@@ -27,14 +27,17 @@ void Bridge::receive(PageCommandCall call) {
     const std::string_view rest = std::string_view(call.command).substr(kPrefix.size());
     const auto bar = rest.find('|');
     group = std::string(rest.substr(0, bar));
-    if (bar != std::string_view::npos) command = std::string(rest.substr(bar + 1));
+    if (bar != std::string_view::npos) {
+      command = std::string(rest.substr(bar + 1));
+    }
   }
 
   const GroupService* service = nullptr;
   {
     std::lock_guard guard(lock_);
     call.origin = permissions_.classify_origin(call.origin.address);
-    if (call.command != kChannelFetchCommand && permissions_.check_applies(call.command, call.origin)) {
+    if (call.command != kChannelFetchCommand &&
+        permissions_.check_applies(call.command, call.origin)) {
       auto grants =
           permissions_.check(call.command, call.window_label, call.webview_label, call.origin);
       if (!grants) {
@@ -46,7 +49,9 @@ void Bridge::receive(PageCommandCall call) {
     if (group_call) {
       const auto it = groups_.find(group);
       // Services are never removed, so the pointer outlives the lock.
-      if (it != groups_.end()) service = &it->second;
+      if (it != groups_.end()) {
+        service = &it->second;
+      }
     }
   }
 
@@ -58,7 +63,9 @@ void Bridge::receive(PageCommandCall call) {
     (*service)(std::move(command), std::move(call));
     return;
   }
-  if (!handler_ || !handler_(call)) std::move(call.reply).reject(not_found_message(call.command));
+  if (!handler_ || !handler_(call)) {
+    std::move(call.reply).reject(not_found_message(call.command));
+  }
 }
 
 }  // namespace corvane::bridge

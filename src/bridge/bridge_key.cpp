@@ -3,7 +3,7 @@
 #include <sys/random.h>
 
 #include <cerrno>
-#include <cstring>
+#include <system_error>
 
 namespace corvane::bridge {
 
@@ -13,8 +13,10 @@ Result<BridgeKey> BridgeKey::generate() {
   while (filled < sizeof random) {
     const ssize_t got = getrandom(random + filled, sizeof random - filled, 0);
     if (got < 0) {
-      if (errno == EINTR) continue;
-      return fail(std::string("getrandom failed: ") + std::strerror(errno));
+      if (errno == EINTR) {
+        continue;
+      }
+      return fail("getrandom failed: " + std::generic_category().message(errno));
     }
     filled += static_cast<std::size_t>(got);
   }
@@ -29,7 +31,9 @@ Result<BridgeKey> BridgeKey::generate() {
 }
 
 bool BridgeKey::matches(std::string_view candidate) const {
-  if (candidate.size() != text_.size()) return false;
+  if (candidate.size() != text_.size()) {
+    return false;
+  }
   unsigned char difference = 0;
   for (std::size_t i = 0; i < text_.size(); ++i) {
     difference |= static_cast<unsigned char>(text_[i] ^ candidate[i]);

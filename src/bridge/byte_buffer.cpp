@@ -8,9 +8,13 @@ namespace corvane::bridge {
 
 ByteBuffer ByteBuffer::copy_of(std::span<const std::uint8_t> bytes) {
   void* memory = std::malloc(bytes.size() + kPadding);
-  if (memory == nullptr) throw std::bad_alloc();
+  if (memory == nullptr) {
+    throw std::bad_alloc();
+  }
   Owner owner(static_cast<char*>(memory), std::free);
-  if (!bytes.empty()) std::memcpy(owner.get(), bytes.data(), bytes.size());
+  if (!bytes.empty()) {
+    std::memcpy(owner.get(), bytes.data(), bytes.size());
+  }
   std::memset(owner.get() + bytes.size(), 0, kPadding);
   return ByteBuffer(std::move(owner), bytes.size());
 }

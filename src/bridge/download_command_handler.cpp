@@ -17,11 +17,17 @@ void save(const downloads::DownloadContext& context, PageCommandCall& call) {
   // Arguments in parameter order: the first that fails ends the call.
   ArgumentReader arguments(call.payload, call.command);
   auto filename = arguments.string("filename");
-  if (!filename) return std::move(call.reply).reject(filename.error());
+  if (!filename) {
+    return std::move(call.reply).reject(filename.error());
+  }
   auto bytes = arguments.bytes("bytes");
-  if (!bytes) return std::move(call.reply).reject(bytes.error());
+  if (!bytes) {
+    return std::move(call.reply).reject(bytes.error());
+  }
   auto path = downloads::save_download(context, *filename, bytes->bytes());
-  if (!path) return std::move(call.reply).reject(path.error());
+  if (!path) {
+    return std::move(call.reply).reject(path.error());
+  }
   std::move(call.reply).resolve_string(*path);
 }
 
@@ -48,7 +54,9 @@ bool DownloadCommandHandler::operator()(PageCommandCall& call) const {
   } else if (name == "pick_download_dir") {
     runner_->post([context = context_, call = std::move(call)]() mutable {
       auto folder = downloads::pick_download_dir(context);
-      if (!folder) return std::move(call.reply).reject(folder.error());
+      if (!folder) {
+        return std::move(call.reply).reject(folder.error());
+      }
       reply_folder(std::move(call.reply), *folder);
     });
   } else {

@@ -57,7 +57,9 @@ const std::vector<Grant>* lookup(const PermissionSet::Table& table, std::string_
 }  // namespace
 
 bool Grant::matches(const Origin& origin) const {
-  if (local) return origin.is_local();
+  if (local) {
+    return origin.is_local();
+  }
   return !origin.is_local() && matches_url && matches_url(origin.address);
 }
 
@@ -65,9 +67,13 @@ Result<PermissionSet> PermissionSet::build(const acl::ResolvedAcl& acl, Options 
                                            const UrlPatternCompiler& compile) {
   PermissionSet set(std::move(options));
   auto allowed = build_table(acl.allowed, set.options_.service_authority, compile);
-  if (!allowed) return Failure{allowed.error()};
+  if (!allowed) {
+    return Failure{allowed.error()};
+  }
   auto denied = build_table(acl.denied, set.options_.service_authority, compile);
-  if (!denied) return Failure{denied.error()};
+  if (!denied) {
+    return Failure{denied.error()};
+  }
   set.allowed_ = std::move(allowed).value();
   set.denied_ = std::move(denied).value();
   for (const acl::NumberedScope& scope : acl.command_scopes) {
@@ -97,20 +103,28 @@ std::optional<std::vector<const Grant*>> PermissionSet::check(std::string_view c
                                                               const Origin& origin) const {
   if (const auto* denials = lookup(denied_, command)) {
     for (const Grant& grant : *denials) {
-      if (grant.matches(origin)) return std::nullopt;
+      if (grant.matches(origin)) {
+        return std::nullopt;
+      }
     }
   }
   const auto* grants = lookup(allowed_, command);
-  if (grants == nullptr) return std::nullopt;
+  if (grants == nullptr) {
+    return std::nullopt;
+  }
   std::vector<const Grant*> kept;
   for (const Grant& grant : *grants) {
-    if (!grant.matches(origin)) continue;
+    if (!grant.matches(origin)) {
+      continue;
+    }
     if (any_label_matches(grant.webviews, webview_label) ||
         any_label_matches(grant.windows, window_label)) {
       kept.push_back(&grant);
     }
   }
-  if (kept.empty()) return std::nullopt;
+  if (kept.empty()) {
+    return std::nullopt;
+  }
   return kept;
 }
 

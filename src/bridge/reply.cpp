@@ -6,14 +6,18 @@ namespace corvane::bridge {
 
 ReplyHandle& ReplyHandle::operator=(ReplyHandle&& other) noexcept {
   if (this != &other) {
-    if (sink_) send({false, json_string("call dropped without a reply")});
+    if (sink_) {
+      send({false, json_string("call dropped without a reply")});
+    }
     sink_ = std::exchange(other.sink_, nullptr);
   }
   return *this;
 }
 
 ReplyHandle::~ReplyHandle() {
-  if (sink_) send({false, json_string("call dropped without a reply")});
+  if (sink_) {
+    send({false, json_string("call dropped without a reply")});
+  }
 }
 
 void ReplyHandle::resolve_json(std::string json) && { send({true, std::move(json)}); }
@@ -27,13 +31,15 @@ void ReplyHandle::reject(std::string_view message) && { send({false, json_string
 void ReplyHandle::send(Reply reply) {
   // Taken out first: whatever the sink does, this handle never answers again.
   Sink sink = std::exchange(sink_, nullptr);
-  if (sink) sink(std::move(reply));
+  if (sink) {
+    sink(std::move(reply));
+  }
 }
 
 std::string json_string(std::string_view text) {
   // Invalid UTF-8 (a file name from the system, say) becomes U+FFFD rather than an exception.
-  return nlohmann::json(std::string(text)).dump(-1, ' ', false,
-                                                nlohmann::json::error_handler_t::replace);
+  return nlohmann::json(std::string(text))
+      .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace corvane::bridge

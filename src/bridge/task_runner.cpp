@@ -7,7 +7,9 @@ namespace corvane::bridge {
 TaskRunner::TaskRunner(unsigned workers) {
   workers = std::max(workers, 1U);
   workers_.reserve(workers);
-  for (unsigned i = 0; i < workers; ++i) workers_.emplace_back([this] { work(); });
+  for (unsigned i = 0; i < workers; ++i) {
+    workers_.emplace_back([this] { work(); });
+  }
 }
 
 TaskRunner::~TaskRunner() {
@@ -16,7 +18,9 @@ TaskRunner::~TaskRunner() {
     stopping_ = true;
   }
   wake_.notify_all();
-  for (std::thread& worker : workers_) worker.join();
+  for (std::thread& worker : workers_) {
+    worker.join();
+  }
 }
 
 TaskRunner& TaskRunner::shared() {
@@ -41,7 +45,9 @@ void TaskRunner::work() {
     {
       std::unique_lock lock(mutex_);
       wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-      if (queue_.empty()) return;
+      if (queue_.empty()) {
+        return;
+      }
       task = std::move(queue_.front());
       queue_.pop_front();
     }

@@ -9,7 +9,9 @@ namespace corvane::bridge {
 
 Result<UrlMatcher> compile_widened_url_pattern(std::string_view pattern) {
   auto compiled = url::compile_widened_pattern(pattern);
-  if (!compiled) return Failure{compiled.error()};
+  if (!compiled) {
+    return Failure{compiled.error()};
+  }
   auto shared = std::make_shared<const url::UrlPattern>(std::move(compiled).value());
   return UrlMatcher([shared](std::string_view address) {
     // An address the matcher cannot process does not match.

@@ -65,10 +65,13 @@ struct PendingRequest {
   PendingRequest& operator=(const PendingRequest&) = delete;
   ~PendingRequest() {
     if (request != nullptr) {
-      g_main_context_invoke(nullptr, [](gpointer r) {
-        g_object_unref(r);
-        return G_SOURCE_REMOVE;
-      }, request);
+      g_main_context_invoke(
+          nullptr,
+          [](gpointer r) {
+            g_object_unref(r);
+            return G_SOURCE_REMOVE;
+          },
+          request);
     }
   }
 };
@@ -86,13 +89,16 @@ bridge::ReplyHandle reply_handle(WebKitURISchemeRequest* request, const std::str
   return bridge::ReplyHandle([pending](bridge::Reply reply) {
     auto* delivery =
         new Delivery{std::exchange(pending->request, nullptr), pending->origin, std::move(reply)};
-    g_main_context_invoke(nullptr, [](gpointer data) {
-      std::unique_ptr<Delivery> d(static_cast<Delivery*>(data));
-      finish(d->request, d->reply.ok ? bridge::kStatusOk : bridge::kStatusRejected, d->origin,
-             d->reply.json);
-      g_object_unref(d->request);
-      return G_SOURCE_REMOVE;
-    }, delivery);
+    g_main_context_invoke(
+        nullptr,
+        [](gpointer data) {
+          std::unique_ptr<Delivery> d(static_cast<Delivery*>(data));
+          finish(d->request, d->reply.ok ? bridge::kStatusOk : bridge::kStatusRejected, d->origin,
+                 d->reply.json);
+          g_object_unref(d->request);
+          return G_SOURCE_REMOVE;
+        },
+        delivery);
   });
 }
 
@@ -195,7 +201,9 @@ void on_spliced_body(GObject* source, GAsyncResult* result, gpointer data) {
 // The body's length when known in advance: Content-Length when the engine
 // passes it on, else the page-script API's announcement; 0 when unknown.
 gsize announced_length(SoupMessageHeaders* headers) {
-  if (headers == nullptr) return 0;
+  if (headers == nullptr) {
+    return 0;
+  }
   goffset length = 0;
   if (soup_message_headers_get_encoding(headers) == SOUP_ENCODING_CONTENT_LENGTH) {
     length = soup_message_headers_get_content_length(headers);
@@ -210,7 +218,9 @@ gsize announced_length(SoupMessageHeaders* headers) {
 // would stall the transfer), then dispatches. Takes `read`.
 void read_body(WebKitURISchemeRequest* request, SoupMessageHeaders* headers, BodyRead* read) {
   GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
-  if (body == nullptr) body = g_memory_input_stream_new();
+  if (body == nullptr) {
+    body = g_memory_input_stream_new();
+  }
   // Known length: one allocation and one operation, the cheapest way for
   // small calls and no copying for large ones.
   if (const gsize length = announced_length(headers)) {
@@ -267,22 +277,22 @@ void on_request(WebKitURISchemeRequest* request, gpointer data) {
 
   ViewLabels labels;
   if (WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request)) {
-    if (const auto* known = static_cast<const ViewLabels*>(g_object_get_data(G_OBJECT(view), kLabelsData))) {
+    if (const auto* known =
+            static_cast<const ViewLabels*>(g_object_get_data(G_OBJECT(view), kLabelsData))) {
       labels = *known;
     }
   }
   const char* content_type = header("Content-Type");
-  auto* read = new BodyRead{WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)),
-                            *transport,
-                            command,
-                            origin,
-                            content_type != nullptr ? content_type : "",
-                            std::move(labels)};
+  auto* read = new BodyRead{
+      WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)), *transport,       command, origin,
+      content_type != nullptr ? content_type : "",      std::move(labels)};
   read_body(request, headers, read);
 }
 
 void register_scheme(WebKitWebContext* context, const BridgeServices& services) {
-  if (g_object_get_data(G_OBJECT(context), kTransportData) != nullptr) return;
+  if (g_object_get_data(G_OBJECT(context), kTransportData) != nullptr) {
+    return;
+  }
   auto* transport = new Transport(services);
   g_object_set_data_full(G_OBJECT(context), kTransportData, transport,
                          [](gpointer t) { delete static_cast<Transport*>(t); });
@@ -296,9 +306,11 @@ void register_scheme(WebKitWebContext* context, const BridgeServices& services) 
 
 }  // namespace
 
-Result<void> install_bridge(const WebViewSetup& setup, BridgeServices services,
+Result<void> install_bridge(const WebViewSetup& setup, const BridgeServices& services,
                             std::string window_label, std::string webview_label) {
-  if (!services.bridge || !services.key) return fail("the bridge is missing");
+  if (!services.bridge || !services.key) {
+    return fail("the bridge is missing");
+  }
   if (setup.context == nullptr || setup.content_manager == nullptr || setup.web_view == nullptr) {
     return fail("the bridge needs a web view with its context and content manager");
   }
@@ -307,9 +319,9 @@ Result<void> install_bridge(const WebViewSetup& setup, BridgeServices services,
                          new ViewLabels{std::move(window_label), std::move(webview_label)},
                          [](gpointer labels) { delete static_cast<ViewLabels*>(labels); });
   for (const std::string& source : bridge::page_scripts(*services.key)) {
-    WebKitUserScript* script = webkit_user_script_new(
-        source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    WebKitUserScript* script =
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(setup.content_manager, script);
     webkit_user_script_unref(script);
   }

@@ -38,7 +38,7 @@ struct BridgeServices {
 // carry no labels and are refused by the permission check.
 // Main thread only; replies may be sent from any thread and are finished on
 // the main loop.
-Result<void> install_bridge(const WebViewSetup& setup, BridgeServices services,
+Result<void> install_bridge(const WebViewSetup& setup, const BridgeServices& services,
                             std::string window_label = "main", std::string webview_label = "main");
 
 }  // namespace corvane::platform

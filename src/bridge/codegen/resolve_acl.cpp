@@ -51,7 +51,9 @@ struct Manifest {
 
   const Permission* find(const std::string& identifier) const {
     for (const Permission& p : permissions) {
-      if (p.identifier == identifier) return &p;
+      if (p.identifier == identifier) {
+        return &p;
+      }
     }
     return nullptr;
   }
@@ -85,7 +87,9 @@ struct Tables {
 
 json read_json(const fs::path& path) {
   std::ifstream in(path);
-  if (!in) die("cannot read " + path.string());
+  if (!in) {
+    die("cannot read " + path.string());
+  }
   try {
     return json::parse(in);
   } catch (const json::exception& e) {
@@ -94,7 +98,9 @@ json read_json(const fs::path& path) {
 }
 
 std::vector<std::string> strings(const json& object, const char* key) {
-  if (!object.contains(key)) return {};
+  if (!object.contains(key)) {
+    return {};
+  }
   return object.at(key).get<std::vector<std::string>>();
 }
 
@@ -120,8 +126,12 @@ Manifest load_manifest(const fs::path& path) {
       permission.deny = strings(item, "deny");
       if (item.contains("scope")) {
         const json& scope = item.at("scope");
-        if (scope.contains("allow")) permission.scope_allow = scope.at("allow");
-        if (scope.contains("deny")) permission.scope_deny = scope.at("deny");
+        if (scope.contains("allow")) {
+          permission.scope_allow = scope.at("allow");
+        }
+        if (scope.contains("deny")) {
+          permission.scope_deny = scope.at("deny");
+        }
       }
       if (manifest.find(permission.identifier) != nullptr) {
         die(path.string() + ": permission " + permission.identifier + " defined twice");
@@ -129,7 +139,9 @@ Manifest load_manifest(const fs::path& path) {
       manifest.permissions.push_back(std::move(permission));
     }
   }
-  if (data.contains("default")) manifest.default_list = strings(data, "default");
+  if (data.contains("default")) {
+    manifest.default_list = strings(data, "default");
+  }
   return manifest;
 }
 
@@ -148,7 +160,9 @@ Capability load_capability(const fs::path& path) {
 std::vector<fs::path> json_files(const fs::path& folder) {
   std::vector<fs::path> files;
   for (const auto& item : fs::directory_iterator(folder)) {
-    if (item.path().extension() == ".json") files.push_back(item.path());
+    if (item.path().extension() == ".json") {
+      files.push_back(item.path());
+    }
   }
   std::sort(files.begin(), files.end());
   return files;
@@ -158,7 +172,9 @@ std::vector<fs::path> json_files(const fs::path& folder) {
 std::pair<std::string, std::string> split_reference(const std::string& reference,
                                                     const std::string& own_group) {
   const auto colon = reference.rfind(':');
-  if (colon == std::string::npos) return {own_group, reference};
+  if (colon == std::string::npos) {
+    return {own_group, reference};
+  }
   return {reference.substr(0, colon), reference.substr(colon + 1)};
 }
 
@@ -186,7 +202,9 @@ class Resolver {
  private:
   const Manifest& manifest(const std::string& group) const {
     const auto it = manifests_.find(group);
-    if (it == manifests_.end()) die("no manifest for group " + group);
+    if (it == manifests_.end()) {
+      die("no manifest for group " + group);
+    }
     return it->second;
   }
 
@@ -197,8 +215,12 @@ class Resolver {
               std::set<std::string> visiting) const {
     const Manifest& m = manifest(group);
     if (identifier == "default") {
-      if (!m.default_list) die("group " + group + " has no default permission list");
-      if (!visiting.insert(group).second) die("default lists of " + group + " refer to each other");
+      if (!m.default_list) {
+        die("group " + group + " has no default permission list");
+      }
+      if (!visiting.insert(group).second) {
+        die("default lists of " + group + " refer to each other");
+      }
       for (const std::string& member : *m.default_list) {
         const auto [member_group, member_identifier] = split_reference(member, group);
         expand(member_group, member_identifier, out, visiting);
@@ -206,14 +228,20 @@ class Resolver {
       return;
     }
     const Permission* permission = m.find(identifier);
-    if (permission == nullptr) die("group " + group + " has no permission " + identifier);
+    if (permission == nullptr) {
+      die("group " + group + " has no permission " + identifier);
+    }
     out.emplace_back(&m, permission);
   }
 
   static std::string full_name(const Manifest& manifest, const std::string& command) {
-    if (manifest.key == kOwnManifest) return command;
+    if (manifest.key == kOwnManifest) {
+      return command;
+    }
     std::string group = manifest.key;
-    if (group.rfind("core:", 0) == 0) group.erase(0, 5);
+    if (group.rfind("core:", 0) == 0) {
+      group.erase(0, 5);
+    }
     return "plugin:" + group + "|" + command;
   }
 
@@ -315,17 +343,22 @@ class Writer {
  private:
   std::string labels(const std::vector<std::string>& list) {
     const auto known = label_arrays_.find(&list);
-    if (known != label_arrays_.end()) return known->second;
+    if (known != label_arrays_.end()) {
+      return known->second;
+    }
     const std::string name = "kLabels" + std::to_string(label_arrays_.size());
     out_ << "constexpr std::string_view " << name << "[] = {";
-    for (const std::string& label : list) out_ << literal(label) << "sv, ";
+    for (const std::string& label : list) {
+      out_ << literal(label) << "sv, ";
+    }
     out_ << "{}};\n";
-    const std::string span = "std::span(" + name + ").first(" + std::to_string(list.size()) + ")";
+    std::string span = "std::span(" + name + ").first(" + std::to_string(list.size()) + ")";
     label_arrays_[&list] = span;
     return span;
   }
 
-  std::string table(const std::string& name, const std::map<std::string, std::vector<Entry>>& rows) {
+  std::string table(const std::string& name,
+                    const std::map<std::string, std::vector<Entry>>& rows) {
     std::vector<std::string> entry_arrays;
     for (const auto& [command, entries] : rows) {
       std::ostringstream array;
@@ -340,8 +373,10 @@ class Writer {
       array << "};\n";
       entry_arrays.push_back(array.str());
     }
-    for (const std::string& array : entry_arrays) out_ << array;
-    const std::string table_name = "k" + name;
+    for (const std::string& array : entry_arrays) {
+      out_ << array;
+    }
+    std::string table_name = "k" + name;
     out_ << "constexpr CommandGrants " << table_name << "[] = {\n";
     unsigned index = counter_ - static_cast<unsigned>(rows.size());
     for (const auto& [command, entries] : rows) {
@@ -362,14 +397,18 @@ void write_if_changed(const fs::path& path, const std::string& content) {
     if (in) {
       std::ostringstream existing;
       existing << in.rdbuf();
-      if (existing.str() == content) return;
+      if (existing.str() == content) {
+        return;
+      }
     }
   }
   const fs::path temporary = path.string() + ".tmp";
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out << content;
-    if (!out.flush()) die("cannot write " + temporary.string());
+    if (!out.flush()) {
+      die("cannot write " + temporary.string());
+    }
   }
   fs::rename(temporary, path);
 }
@@ -387,9 +426,13 @@ int main(int argc, char** argv) {
     for (const fs::path& file : json_files(folder / "manifests")) {
       Manifest manifest = load_manifest(file);
       const std::string key = manifest.key;
-      if (!manifests.emplace(key, std::move(manifest)).second) die("two manifests for " + key);
+      if (!manifests.emplace(key, std::move(manifest)).second) {
+        die("two manifests for " + key);
+      }
     }
-    if (manifests.find(kOwnManifest) == manifests.end()) die("the shell's own manifest is missing");
+    if (manifests.find(kOwnManifest) == manifests.end()) {
+      die("the shell's own manifest is missing");
+    }
     std::vector<Capability> capabilities;
     for (const fs::path& file : json_files(folder / "capabilities")) {
       capabilities.push_back(load_capability(file));
