@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "harness/harness.h"
 
@@ -149,6 +150,89 @@ TEST_F(MenuTest, EditMenuOpensFromTheKeyboard) {
   press("Escape");
   press("Escape");
   close_and_expect_status_zero();
+}
+
+// The application's well-known name on the session bus (owned by the shell's
+// process) and its object path, where GTK exports the actions and the menu bar.
+struct BusAddress {
+  std::string name;
+  std::string path;
+};
+
+std::optional<BusAddress> bus_address(pid_t pid) {
+  const auto call = [](const std::vector<std::string>& arguments) {
+    std::vector<std::string> command = {"gdbus", "call", "--session", "--dest", "org.freedesktop.DBus",
+                                        "--object-path", "/org/freedesktop/DBus", "--method"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return run_command(command).output;
+  };
+  const std::string names = call({"org.freedesktop.DBus.ListNames"});
+  for (std::size_t at = names.find('\''); at != std::string::npos; at = names.find('\'', at + 1)) {
+    const std::size_t end = names.find('\'', at + 1);
+    if (end == std::string::npos) break;
+    const std::string name = names.substr(at + 1, end - at - 1);
+    at = end;
+    if (name.empty() || name[0] == ':' || name.starts_with("org.freedesktop.")) continue;
+    if (call({"org.freedesktop.DBus.GetConnectionUnixProcessID", name}) != "(uint32 " + std::to_string(pid) + ",)\n") {
+      continue;
+    }
+    std::string path = "/" + name;
+    for (char& c : path) c = c == '.' ? '/' : c;
+    return BusAddress{name, path};
+  }
+  return std::nullopt;
+}
+
+// Calls `method` on the application's object, or on the object below it at
+// `subpath` ("/menus/menubar").
+std::string call_application(const BusAddress& address, const std::vector<std::string>& method,
+                             const std::string& subpath = "") {
+  std::vector<std::string> command = {"gdbus", "call", "--session", "--dest", address.name,
+                                      "--object-path", address.path + subpath, "--method"};
+  command.insert(command.end(), method.begin(), method.end());
+  return run_command(command).output;
+}
+
+// The menu items' actions are the application's, as a desktop's global menu
+// would activate them; the exported menu bar carries the labels as GTK shows them.
+TEST_F(MenuTest, MenuActionsAndLabelsAsTheDesktopSeesThem) {
+  const std::optional<BusAddress> address = bus_address(shell_.pid());
+  ASSERT_TRUE(address);
+
+  const std::string actions = call_application(*address, {"org.gtk.Actions.List"});
+  for (const char* action : {"about", "hide", "quit", "close-window", "undo", "redo", "cut", "copy", "paste",
+                             "select-all", "toggle-fullscreen", "minimize", "zoom"}) {
+    EXPECT_NE(actions.find("'" + std::string(action) + "'"), std::string::npos) << action << " in " << actions;
+  }
+
+  const std::string bar = call_application(*address, {"org.gtk.Menus.Start", "[0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10]"},
+                                            "/menus/menubar");
+  for (const char* text : {"'Corvane'", "'About Corvane'", "'Quit Corvane'", "'C_lose Window'", "'Cu_t'", "'_Copy'",
+                           "'_Paste'", "'Select _All'", "'_Minimize'", "'Zoom'", "'Toggle Full Screen'",
+                           "'corvane.window-menu'", "'corvane.help-menu'", "'app.select-all'"}) {
+    EXPECT_NE(bar.find(text), std::string::npos) << text;
+  }
+  EXPECT_EQ(bar.find("Services"), std::string::npos);
+  EXPECT_EQ(bar.find("Hide Others"), std::string::npos);
+
+  // Zoom maximises the window and restores it.
+  const std::string maximised = "_NET_WM_STATE_MAXIMIZED_VERT";
+  ASSERT_FALSE(has_state(maximised));
+  call_application(*address, {"org.gtk.Actions.Activate", "zoom", "[]", "{}"});
+  EXPECT_TRUE(eventually([&] { return has_state(maximised); }));
+  call_application(*address, {"org.gtk.Actions.Activate", "zoom", "[]", "{}"});
+  EXPECT_TRUE(eventually([&] { return !has_state(maximised); }));
+
+  // About opens the standard about window of the application.
+  call_application(*address, {"org.gtk.Actions.Activate", "about", "[]", "{}"});
+  EXPECT_TRUE(wait_for_window(shell_.pid(), 10s, "About Corvane"));
+  std::this_thread::sleep_for(500ms);
+  EXPECT_TRUE(screenshot("/tmp/about-corvane.png"));
+
+  call_application(*address, {"org.gtk.Actions.Activate", "quit", "[]", "{}"});
+  const std::optional<Exit> exit = shell_.wait_exit();
+  ASSERT_TRUE(exit);
+  EXPECT_EQ(exit->status, 0);
 }
 
 }  // namespace
