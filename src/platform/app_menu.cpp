@@ -9,6 +9,17 @@
 namespace corvane::platform {
 namespace {
 
+// Cut, copy, paste and select all: the web view and GTK's text widgets bind
+// these keys themselves. Application accelerators would take the keys before
+// the focused widget sees them, so these stay the widget's, and a page gets to
+// handle (or cancel) them first, as in a browser. The web view binds no undo
+// or redo keys, so those remain application accelerators.
+bool bound_by_focused_widget(settings::MenuAction action) {
+  using settings::MenuAction;
+  return action == MenuAction::Cut || action == MenuAction::Copy || action == MenuAction::Paste ||
+         action == MenuAction::SelectAll;
+}
+
 // Each run of items between separators is one section: GTK draws the lines
 // between sections.
 GMenu* build_submenu(const settings::Submenu& submenu) {
@@ -26,7 +37,13 @@ GMenu* build_submenu(const settings::Submenu& submenu) {
       continue;
     }
     const std::string action = "app." + std::string(settings::menu_action_name(*item.action));
-    g_menu_append(section, settings::mnemonic_label(item.label).c_str(), action.c_str());
+    g_autoptr(GMenuItem) entry = g_menu_item_new(settings::mnemonic_label(item.label).c_str(), action.c_str());
+    // Shortcuts left to the focused widget are no accelerators of ours, so the
+    // menu names them itself.
+    if (bound_by_focused_widget(*item.action) && !item.shortcuts.empty()) {
+      g_menu_item_set_attribute(entry, "accel", "s", settings::accelerator_text(item.shortcuts.front()).c_str());
+    }
+    g_menu_append_item(section, entry);
   }
   flush();
   return menu;
@@ -94,7 +111,7 @@ Result<void> install_app_menu(GtkApplication* app, const settings::MenuBar& bar,
   std::vector<std::pair<std::string, std::vector<std::string>>> accels;
   for (const settings::Submenu& submenu : bar.submenus) {
     for (const settings::MenuItem& item : submenu.items) {
-      if (item.is_separator() || item.shortcuts.empty()) continue;
+      if (item.is_separator() || item.shortcuts.empty() || bound_by_focused_widget(*item.action)) continue;
       const std::string action = "app." + std::string(settings::menu_action_name(*item.action));
       auto found = std::find_if(accels.begin(), accels.end(), [&](const auto& entry) { return entry.first == action; });
       if (found == accels.end()) found = accels.insert(accels.end(), {action, {}});

@@ -2,7 +2,8 @@
 
 // The default application menu on GTK: a GMenu menu bar built from the menu
 // model, whose items activate "app.<action>" actions of the application, with
-// the model's shortcuts as the application's accelerators.
+// the model's shortcuts as the application's accelerators (cut, copy, paste
+// and select all excepted: the focused widget binds those keys itself).
 //
 // Main thread only.
 

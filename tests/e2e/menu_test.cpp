@@ -91,6 +91,7 @@ TEST_F(MenuTest, EditingShortcutsWorkInThePagesTextFields) {
   press("Tab");
   press("ctrl+v");
   EXPECT_TRUE(service_.wait_for_report("target-kopija-123", 10s));
+  for (const char* key : {"a", "c", "v"}) EXPECT_TRUE(service_.wait_for_report(std::string("keydown-ctrl-") + key, 1s));
 
   // Cut empties the second field; undo brings the text back, redo takes it again.
   press("ctrl+a");
