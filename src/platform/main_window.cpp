@@ -73,7 +73,6 @@ Result<std::unique_ptr<MainWindow>> MainWindow::create(
                               window_settings.min_inner_size.height);
   gtk_window_set_child(window, view_widget);
 
-  add_page_scripts(content.get(), features);
   self->connections_.push_back(connect_signal(view, "decide-policy", &on_decide_policy, self.get()));
   self->connections_.push_back(connect_signal(view, "create", &on_create, self.get()));
   self->connections_.push_back(connect_signal(window, "destroy", &on_destroy, self.get()));
@@ -85,6 +84,9 @@ Result<std::unique_ptr<MainWindow>> MainWindow::create(
   for (const WebViewInstaller& install : installers) {
     if (Result<void> installed = install(setup); !installed) return fail(installed.error());
   }
+  // After the installers: the bridge's page-script API must exist before any
+  // feature's page script runs, since those scripts call through it.
+  add_page_scripts(content.get(), features);
 
   // The application window adds its menu bar when it is realised.
   gtk_widget_realize(GTK_WIDGET(window));
