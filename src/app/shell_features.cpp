@@ -28,13 +28,13 @@ std::string canonical_service_host(const settings::BuildValues& values) {
 std::vector<Feature> shell_features(const settings::BuildValues& values) {
   std::vector<Feature> features;
 
-  // sign-in: the opener's service hands addresses to the desktop (navigation::Opener).
+  // The opener's service hands addresses to the desktop (navigation::Opener).
   auto opener = std::make_shared<platform::DesktopOpener>();
   Feature opener_feature = named(kOpenerFeature);
   opener_feature.service = opener;
   features.push_back(std::move(opener_feature));
 
-  // sign-in: the deep-link feature's service is its record of current links
+  // The deep-link feature's service is its record of current links
   // (navigation::DeepLinks), empty until the desktop hands over a link.
   Feature deep_link = named(kDeepLinkFeature);
   deep_link.service = std::make_shared<navigation::DeepLinks>();
@@ -43,7 +43,7 @@ std::vector<Feature> shell_features(const settings::BuildValues& values) {
   features.push_back(named(kNotificationFeature));
   features.push_back(named(kDialogFeature));
 
-  // sign-in: the navigation feature "corvane-external-links".
+  // The navigation feature "corvane-external-links".
   features.push_back(navigation::external_links_plugin(opener, canonical_service_host(values)));
 
   return features;

@@ -4,7 +4,7 @@
 
 namespace corvane::app {
 
-// sign-in: the deep-link feature announces the links, then records them as
+// The deep-link feature announces the links, then records them as
 // the current links (navigation::DeepLinks).
 void deliver_deep_links(const AppHandle& app, const std::vector<std::string>& links) {
   if (const auto record = app.service<navigation::DeepLinks>(kDeepLinkFeature)) {
@@ -12,7 +12,7 @@ void deliver_deep_links(const AppHandle& app, const std::vector<std::string>& li
   }
 }
 
-// sign-in: leads the main window to the service's return page with the first
+// Leads the main window to the service's return page with the first
 // link's query, then brings it to the front (navigation::sign_in_listener).
 EventBus::Listener sign_in_listener(AppHandle app) {
   const settings::Service& service = app.settings().service;
