@@ -27,9 +27,8 @@ platform::WebViewInstaller page_bridge(const AppHandle& app, const Assembly& ass
     auto key = bridge::BridgeKey::generate();
     if (!key) return fail(key.error());
     const settings::Service& service = app.settings().service;
-    std::string authority = service.host;
-    if (service.port) authority += ":" + std::to_string(*service.port);
-    auto permissions = bridge::PermissionSet::build(bridge::acl::resolved_acl(), authority);
+    auto permissions =
+        bridge::PermissionSet::build(bridge::acl::resolved_acl(), service.authority());
     if (!permissions) return fail(permissions.error());
     auto page_bridge = std::make_shared<bridge::Bridge>(std::move(permissions).value(), handler);
     for (const Feature& feature : features) {
