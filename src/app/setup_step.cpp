@@ -21,7 +21,7 @@ SetupStep shell_setup_step() {
     require_feature(app, kNotificationFeature);
     AppHandle listener_handle = app;
     require_feature(app, kDeepLinkFeature);
-    app.events().listen(kDeepLinkEvent, sign_in_listener(std::move(listener_handle)));
+    app.events().listen(std::string(kDeepLinkEvent), sign_in_listener(std::move(listener_handle)));
     return {};
   };
 }

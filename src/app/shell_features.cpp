@@ -4,7 +4,7 @@
 #include "navigation/deep_links.h"
 #include "navigation/external_links.h"
 #include "platform/opener.h"
-#include "url/url.h"
+#include "settings/settings.h"
 
 namespace corvane::app {
 namespace {
@@ -19,8 +19,8 @@ Feature named(const char* name) {
 // navigation hook sees hosts. A host that does not parse fails start-up later,
 // when the settings record is built.
 std::string canonical_service_host(const settings::BuildValues& values) {
-  const auto start = url::parse("https://" + values.service_host + "/");
-  return start && start->host ? *start->host : values.service_host;
+  const Result<settings::Service> service = settings::service_of(values);
+  return service ? service->host : values.service_host;
 }
 
 }  // namespace
@@ -31,7 +31,7 @@ std::vector<Feature> shell_features(const settings::BuildValues& values) {
   // The opener's service hands addresses to the desktop (navigation::Opener).
   auto opener = std::make_shared<platform::DesktopOpener>();
   Feature opener_feature = named(kOpenerFeature);
-  opener_feature.service = opener;
+  opener_feature.service = std::shared_ptr<navigation::Opener>(opener);
   features.push_back(std::move(opener_feature));
 
   // The deep-link feature's service is its record of current links

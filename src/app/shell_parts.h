@@ -3,7 +3,7 @@
 // The parts start-up puts together, each in a file of its own so the features
 // that fill them in later change one place:
 //   shell_features.cpp       the features, in registration order
-//   page_command_handler.cpp the shell's page command handler
+//   command_services.cpp     the bridge's command services, the shell's own among them
 //   setup_step.cpp           the one-time setup step
 //   sign_in_wiring.cpp       deep-link delivery and the sign-in listener
 //   default_menu.cpp         the default application menu
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/assembly.h"
+#include "bridge/bridge.h"
 #include "common/app_handle.h"
 #include "common/event_bus.h"
 #include "platform/main_window.h"
@@ -27,15 +28,14 @@ inline constexpr const char* kOpenerFeature = "opener";
 inline constexpr const char* kDeepLinkFeature = "deep-link";
 inline constexpr const char* kNotificationFeature = "notification";
 inline constexpr const char* kDialogFeature = "dialog";
-inline constexpr const char* kDeepLinkEvent = "deep-link://new-url";
 
 // The features in registration order: opener, deep-link, notification,
 // dialog, then the navigation feature "corvane-external-links". Runs before
 // the settings record exists; `values` are the program's build-time values.
 std::vector<Feature> shell_features(const settings::BuildValues& values);
 
-// The shell's page command handler, installed in place of the default one.
-PageCommandHandler shell_command_handler();
+// The bridge's command services: the shell's own commands and the groups.
+std::vector<ServiceRegistration> command_services();
 
 // The setup step: registers the sign-in listener on the event bus.
 SetupStep shell_setup_step();
@@ -52,8 +52,9 @@ EventBus::Listener sign_in_listener(AppHandle app);
 // is a fatal start-up failure.
 Result<void> install_default_menu(GtkApplication* application, const AppHandle& app);
 
-// Installers run in order on the main web view before it loads the start address.
+// Installers run in order on the main web view before it loads the start
+// address: the local origin and the transport of `bridge`.
 std::vector<platform::WebViewInstaller> web_view_installers(const AppHandle& app,
-                                                             const Assembly& assembly);
+                                                             std::shared_ptr<bridge::Bridge> bridge);
 
 }  // namespace corvane::app

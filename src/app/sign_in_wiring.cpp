@@ -15,9 +15,8 @@ void deliver_deep_links(const AppHandle& app, const std::vector<std::string>& li
 // Leads the main window to the service's return page with the first
 // link's query, then brings it to the front (navigation::sign_in_listener).
 EventBus::Listener sign_in_listener(AppHandle app) {
-  const settings::Service& service = app.settings().service;
-  navigation::ServiceLocation location{service.host, service.port};
-  return navigation::sign_in_listener(std::move(app), std::move(location));
+  settings::Service service = app.settings().service;
+  return navigation::sign_in_listener(std::move(app), std::move(service));
 }
 
 }  // namespace corvane::app

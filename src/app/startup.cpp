@@ -12,6 +12,7 @@
 #include "app/command_line.h"
 #include "app/context_thread.h"
 #include "app/shell_parts.h"
+#include "bridge/task_runner.h"
 #include "downloads/user_folders.h"
 #include "platform/gobject_ptr.h"
 #include "platform/main_window.h"
@@ -62,7 +63,7 @@ class Shell {
     const int status = g_application_run(G_APPLICATION(application_.get()),
                                          static_cast<int>(arguments.size()) - 1, arguments.data());
     tell_features("exit");
-    windows_->remove(settings::kMainWindowLabel);
+    windows_->remove(kMainWindowLabel);
     main_window_.reset();
     connections_.clear();
     application_.reset();
@@ -72,7 +73,9 @@ class Shell {
  private:
   static std::shared_ptr<const AppHandle::Services> feature_services(const Assembly& assembly) {
     auto services = std::make_shared<AppHandle::Services>();
-    for (const Feature& feature : assembly.features) services->emplace(feature.name, feature.service);
+    for (const Feature& feature : assembly.features) {
+      services->emplace(feature.name, feature.service);
+    }
     return services;
   }
 
@@ -91,6 +94,10 @@ class Shell {
     Result<platform::WebRuntime> runtime = platform::WebRuntime::create(*settings_, *folders);
     if (!runtime) return fail(runtime.error());
     runtime_ = std::move(runtime).value();
+    auto permissions = bridge::PermissionSet::build(bridge::acl::resolved_acl(),
+                                                    settings_->service.authority());
+    if (!permissions) return fail(permissions.error());
+    bridge_ = std::make_shared<bridge::Bridge>(std::move(permissions).value());
     if (assembly_.default_menu) {
       if (Result<void> menu = install_default_menu(application_.get(), handle_); !menu) return menu;
     }
@@ -109,7 +116,7 @@ class Shell {
     if (!self->started_) {
       self->start();
     } else {
-      (void)self->windows_->focus(settings::kMainWindowLabel);
+      (void)self->windows_->focus(kMainWindowLabel);
     }
   }
 
@@ -130,18 +137,31 @@ class Shell {
   // Step 8, exactly once: the main window, then the setup step.
   void start() {
     started_ = true;
-    const settings::WindowSettings* window_settings = settings_->window(settings::kMainWindowLabel);
-    const std::vector<platform::WebViewInstaller> installers = web_view_installers(handle_, assembly_);
+    const settings::WindowSettings* window_settings = settings_->window(kMainWindowLabel);
+    const std::vector<platform::WebViewInstaller> installers = web_view_installers(handle_, bridge_);
     Result<std::unique_ptr<platform::MainWindow>> window = platform::MainWindow::create(
         application_.get(), *window_settings, *settings_, *runtime_, assembly_.features, *events_,
         installers);
     if (!window) fail_setup(window.error());
     main_window_ = std::move(window).value();
     windows_->add(window_settings->label, main_window_.get());
+    register_services();
     if (assembly_.setup) {
       if (Result<void> done = assembly_.setup(handle_); !done) fail_setup(done.error());
     }
     tell_features("ready");
+  }
+
+  // The bridge's command services, made now that everything they may need
+  // exists. The page's first call cannot arrive before: it comes through the
+  // main loop, which this runs on.
+  void register_services() {
+    desktop_ = std::make_unique<DesktopServices>();
+    const ServiceContext context{handle_, bridge::TaskRunner::shared(), application_.get(),
+                                 *main_window_, *desktop_};
+    for (const ServiceRegistration& registration : assembly_.services) {
+      bridge_->register_service(registration.key, registration.make(context));
+    }
   }
 
   [[noreturn]] static void fail_setup(const std::string& error) {
@@ -162,6 +182,8 @@ class Shell {
   AppHandle handle_;
   platform::GObjectPtr<GtkApplication> application_;
   std::optional<platform::WebRuntime> runtime_;
+  std::shared_ptr<bridge::Bridge> bridge_;
+  std::unique_ptr<DesktopServices> desktop_;
   std::unique_ptr<platform::MainWindow> main_window_;
   std::vector<platform::SignalConnection> connections_;
   bool started_ = false;
@@ -170,17 +192,16 @@ class Shell {
 }  // namespace
 
 void run(int argc, char** argv) {
-  // Steps 1 to 4: the assembly, its features in order, the page command
-  // handler and the setup step.
+  // Steps 1 to 4: the assembly, its features in order, the command services
+  // (the shell's own commands among them) and the setup step.
   Assembly assembly;
   assembly.features = shell_features(settings::compiled_build_values());
-  assembly.command_handler = shell_command_handler();
+  assembly.services = command_services();
   assembly.setup = shell_setup_step();
 
   std::shared_ptr<const settings::Settings> settings = build_settings_record();
 
-  // Steps 6 to 10. The core command groups of the window shell come with the
-  // bridge; the rest of the assembly happens once the toolkit is up.
+  // Steps 6 to 10; the rest of the assembly happens once the toolkit is up.
   std::vector<char*> arguments = toolkit_arguments(argc, argv);
   Shell shell(std::move(assembly), std::move(settings));
   const int status = shell.run(arguments);

@@ -1,6 +1,27 @@
 #include "bridge/bridge.h"
 
 namespace corvane::bridge {
+namespace {
+
+constexpr std::string_view kGroupPrefix = "plugin:";
+
+// "plugin:<group>|<command>" split at the first "|"; a missing "|" leaves the
+// command empty. Plain names belong to the shell's own commands.
+struct Route {
+  bool plain;
+  std::string_view key;
+  std::string_view command;
+};
+
+Route route_of(std::string_view name) {
+  if (!name.starts_with(kGroupPrefix)) return {true, kShellCommandsKey, name};
+  const std::string_view rest = name.substr(kGroupPrefix.size());
+  const auto bar = rest.find('|');
+  if (bar == std::string_view::npos) return {false, rest, {}};
+  return {false, rest.substr(0, bar), rest.substr(bar + 1)};
+}
+
+}  // namespace
 
 std::string not_allowed_message(std::string_view command) {
   return "Command " + std::string(command) + " not allowed by ACL";
@@ -10,29 +31,20 @@ std::string not_found_message(std::string_view command) {
   return "Command " + std::string(command) + " not found";
 }
 
-Bridge::Bridge(PermissionSet permissions, PageCommandHandler handler)
-    : permissions_(std::move(permissions)), handler_(std::move(handler)) {}
+Bridge::Bridge(PermissionSet permissions) : permissions_(std::move(permissions)) {}
 
-void Bridge::register_group(std::string key, GroupService service) {
+void Bridge::register_service(std::string_view key, std::shared_ptr<CommandService> service) {
   std::lock_guard guard(lock_);
-  groups_[std::move(key)] = std::move(service);
+  services_.insert_or_assign(std::string(key), std::move(service));
+}
+
+std::shared_ptr<CommandService> Bridge::service(std::string_view key) {
+  std::lock_guard guard(lock_);
+  const auto found = services_.find(key);
+  return found != services_.end() ? found->second : nullptr;
 }
 
 void Bridge::receive(PageCommandCall call) {
-  constexpr std::string_view kPrefix = "plugin:";
-  const bool group_call = call.command.starts_with(kPrefix);
-  std::string group;
-  std::string command;
-  if (group_call) {
-    const std::string_view rest = std::string_view(call.command).substr(kPrefix.size());
-    const auto bar = rest.find('|');
-    group = std::string(rest.substr(0, bar));
-    if (bar != std::string_view::npos) {
-      command = std::string(rest.substr(bar + 1));
-    }
-  }
-
-  const GroupService* service = nullptr;
   {
     std::lock_guard guard(lock_);
     call.origin = permissions_.classify_origin(call.origin.address);
@@ -46,26 +58,21 @@ void Bridge::receive(PageCommandCall call) {
       }
       call.grants = std::move(*grants);
     }
-    if (group_call) {
-      const auto it = groups_.find(group);
-      // Services are never removed, so the pointer outlives the lock.
-      if (it != groups_.end()) {
-        service = &it->second;
-      }
-    }
   }
 
-  if (group_call) {
-    if (service == nullptr) {
-      std::move(call.reply).reject("plugin " + group + " not found");
-      return;
-    }
-    (*service)(std::move(command), std::move(call));
+  // The route's views point into the name, which moves with the call.
+  const std::string name = call.command;
+  const Route route = route_of(name);
+  // The shell's own commands are reached by their plain names only.
+  const bool reachable = route.plain || route.key != kShellCommandsKey;
+  const std::shared_ptr<CommandService> service = reachable ? this->service(route.key) : nullptr;
+  if (!service) {
+    std::move(call.reply)
+        .reject(route.plain ? not_found_message(name)
+                            : "plugin " + std::string(route.key) + " not found");
     return;
   }
-  if (!handler_ || !handler_(call)) {
-    std::move(call.reply).reject(not_found_message(call.command));
-  }
+  service->handle(route.command, std::move(call));
 }
 
 }  // namespace corvane::bridge

@@ -2,15 +2,16 @@
 
 // The bridge core: every page command call passes the permission check here
 // and is then routed by name: "plugin:<group>|<command>" to the group's
-// service, any other name to the page command handler.
+// service, any other name to the service of the shell's own commands.
 
-#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 
 #include "bridge/command_call.h"
+#include "bridge/command_service.h"
 #include "bridge/permission_set.h"
 
 namespace corvane::bridge {
@@ -19,21 +20,15 @@ namespace corvane::bridge {
 // it is never tested against the permission set.
 inline constexpr std::string_view kChannelFetchCommand = "plugin:__bridge|fetch_channel_data";
 
-// Takes a call of a plain name. Returns false, leaving `call` untouched, when
-// the name is not one of its commands; otherwise takes the call over (and
-// with it the reply) and returns true.
-using PageCommandHandler = std::function<bool(PageCommandCall& call)>;
-
-// Answers the commands of one group; `command` is the part after "|".
-using GroupService = std::function<void(std::string command, PageCommandCall call)>;
-
 class Bridge {
  public:
-  Bridge(PermissionSet permissions, PageCommandHandler handler);
+  explicit Bridge(PermissionSet permissions);
 
-  // Adds the service of a group key ("notification", "window", ...). Register
-  // services while assembling, before the first call arrives.
-  void register_group(std::string key, GroupService service);
+  // Adds the service of a group key ("notification", "window", ...), or of
+  // kShellCommandsKey. A key registered again replaces the earlier service.
+  // Any thread; calls that arrive before a key is registered are answered
+  // "plugin <key> not found" ("Command <name> not found" for plain names).
+  void register_service(std::string_view key, std::shared_ptr<CommandService> service);
 
   // Checks and routes one call; answers refusals and unknown names itself.
   // Called on the thread that runs the event loop.
@@ -42,10 +37,11 @@ class Bridge {
   const PermissionSet& permissions() const { return permissions_; }
 
  private:
-  std::mutex lock_;  // guards the tables' lookups; held once per call
+  std::shared_ptr<CommandService> service(std::string_view key);
+
+  std::mutex lock_;  // guards the tables' lookups (held once per call) and `services_`
   PermissionSet permissions_;
-  PageCommandHandler handler_;
-  std::map<std::string, GroupService, std::less<>> groups_;
+  std::map<std::string, std::shared_ptr<CommandService>, std::less<>> services_;
 };
 
 // "Command {} not allowed by ACL"

@@ -1,6 +1,7 @@
 #include "bridge/download_command_handler.h"
 
 #include "bridge/argument_reader.h"
+#include "bridge/bridge.h"
 
 namespace corvane::bridge {
 namespace {
@@ -37,13 +38,7 @@ DownloadCommandHandler::DownloadCommandHandler(downloads::DownloadContext contex
                                                TaskRunner& runner)
     : context_(std::move(context)), runner_(&runner) {}
 
-bool DownloadCommandHandler::is_download_command(std::string_view name) {
-  return name == "save_download" || name == "get_download_dir" || name == "pick_download_dir" ||
-         name == "reset_download_dir";
-}
-
-bool DownloadCommandHandler::operator()(PageCommandCall& call) const {
-  const std::string_view name = call.command;
+void DownloadCommandHandler::handle(std::string_view name, PageCommandCall call) {
   if (name == "save_download") {
     save(context_, call);
   } else if (name == "get_download_dir") {
@@ -60,9 +55,8 @@ bool DownloadCommandHandler::operator()(PageCommandCall& call) const {
       reply_folder(std::move(call.reply), *folder);
     });
   } else {
-    return false;
+    std::move(call.reply).reject(not_found_message(name));
   }
-  return true;
 }
 
 }  // namespace corvane::bridge

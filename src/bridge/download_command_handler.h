@@ -1,6 +1,7 @@
 #pragma once
 
-// The page command handler: the four download commands, by exact name.
+// The service of the shell's own commands: the four download commands, by
+// exact name; any other name is answered "Command <name> not found".
 // `save_download`, `get_download_dir` and `reset_download_dir` run to their
 // reply on the calling (event-loop) thread; `pick_download_dir` moves the call
 // to the shared task runner and returns at once, since the folder picker it
@@ -8,21 +9,18 @@
 
 #include <string_view>
 
-#include "bridge/bridge.h"
+#include "bridge/command_service.h"
 #include "bridge/task_runner.h"
 #include "downloads/download_commands.h"
 
 namespace corvane::bridge {
 
-class DownloadCommandHandler {
+class DownloadCommandHandler final : public CommandService {
  public:
   // `context` refers to services that outlive the handler.
   DownloadCommandHandler(downloads::DownloadContext context, TaskRunner& runner);
 
-  // The PageCommandHandler operation.
-  bool operator()(PageCommandCall& call) const;
-
-  static bool is_download_command(std::string_view name);
+  void handle(std::string_view command, PageCommandCall call) override;
 
  private:
   downloads::DownloadContext context_;

@@ -7,6 +7,7 @@
 // Threading: `settings()` and `events()` may be used from any thread;
 // everything under `windows()` is main-thread only.
 
+#include <any>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,8 +42,8 @@ class WindowControl {
 
 class AppHandle {
  public:
-  // Every registered feature's name, with its service (which may be null).
-  using Services = std::map<std::string, std::shared_ptr<void>, std::less<>>;
+  // Every registered feature's name, with its service (Feature::service).
+  using Services = std::map<std::string, std::any, std::less<>>;
 
   AppHandle(std::shared_ptr<const settings::Settings> settings, std::shared_ptr<EventBus> events,
             std::shared_ptr<WindowControl> windows, std::shared_ptr<const Services> services)
@@ -60,13 +61,14 @@ class AppHandle {
     return services_->find(feature_name) != services_->end();
   }
 
-  // The service a feature registered under `feature_name` (Feature::service),
-  // as the type that feature documents; nullptr when it has none.
+  // The service a feature registered under `feature_name` (Feature::service);
+  // nullptr when it has none or offers a service of another type than T.
   template <class T>
   std::shared_ptr<T> service(std::string_view feature_name) const {
     const auto found = services_->find(feature_name);
     if (found == services_->end()) return nullptr;
-    return std::static_pointer_cast<T>(found->second);
+    const auto* offered = std::any_cast<std::shared_ptr<T>>(&found->second);
+    return offered != nullptr ? *offered : nullptr;
   }
 
  private:

@@ -2,7 +2,10 @@
 
 // A feature: a named unit registered at start-up. Every hook is optional.
 // Features are initialised, and their navigation hooks asked, in registration order.
+// The page commands a feature brings are command services of the bridge,
+// registered with the others once the main window exists (app/command_services.cpp).
 
+#include <any>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,20 +20,9 @@ namespace corvane {
 namespace url {
 struct Url;
 }
-namespace bridge {
-struct PageCommandCall;
-}
 
 struct Feature {
   std::string name;
-  // Names of the page commands the feature brings, as the page calls them
-  // ("plugin:<group>|<command>"); whether a page may call them is the
-  // permission set's decision.
-  std::vector<std::string> page_commands;
-  // Answers the feature's group commands once the permission set let them
-  // through: "plugin:<name>|<command>" arrives as `command` with the call,
-  // which it must answer once (bridge/bridge.h, GroupService). Event-loop thread.
-  std::function<void(std::string command, bridge::PageCommandCall call)> commands;
   // Script injected into every page the main window loads, before the page's own scripts.
   std::optional<std::string> page_script;
   // Asked for each navigation of the main window's web view (top page and frames):
@@ -41,9 +33,9 @@ struct Feature {
   std::function<void(std::string_view event)> event_hook;
   // Runs once when the features are initialised.
   std::function<Result<void>()> setup;
-  // What the feature offers the rest of the shell, reached through
-  // AppHandle::service<T>(name); the feature documents T.
-  std::shared_ptr<void> service;
+  // What the feature offers the rest of the shell: a std::shared_ptr<T>,
+  // reached through AppHandle::service<T>(name); the feature documents T.
+  std::any service;
 };
 
 }  // namespace corvane

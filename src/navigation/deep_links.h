@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "common/event_bus.h"
+#include "common/names.h"
 
 namespace corvane::navigation {
 
-inline constexpr std::string_view kDeepLinkEvent = "deep-link://new-url";
 inline constexpr std::string_view kDeepLinkScheme = "corvane";
 
 // The arguments whose scheme (the text before the first ":", in any letter

@@ -8,13 +8,11 @@
 
 namespace corvane::navigation {
 
-std::string sign_in_return_address(const ServiceLocation& service, std::string_view query) {
-  std::string address = "https://" + service.host;
-  if (service.port) address += ":" + std::to_string(*service.port);
-  address += kSignInReturnPath;
-  address += '?';
-  address += query;
-  return address;
+std::string sign_in_return_address(const settings::Service& service, std::string_view query) {
+  std::string path_and_query(kSignInReturnPath);
+  path_and_query += '?';
+  path_and_query += query;
+  return service.address(path_and_query);
 }
 
 std::optional<url::Url> first_link_of(std::string_view payload_json) {
@@ -30,7 +28,7 @@ std::optional<url::Url> first_link_of(std::string_view payload_json) {
   return first;
 }
 
-void handle_sign_in_event(std::string_view payload_json, const ServiceLocation& service,
+void handle_sign_in_event(std::string_view payload_json, const settings::Service& service,
                           WindowControl& windows) {
   const auto link = first_link_of(payload_json);
   if (!link) return;
@@ -42,7 +40,7 @@ void handle_sign_in_event(std::string_view payload_json, const ServiceLocation& 
   (void)windows.focus(kMainWindowLabel);
 }
 
-EventBus::Listener sign_in_listener(AppHandle app, ServiceLocation service) {
+EventBus::Listener sign_in_listener(AppHandle app, settings::Service service) {
   return [app = std::move(app), service = std::move(service)](std::string_view payload) {
     handle_sign_in_event(payload, service, app.windows());
   };

@@ -80,6 +80,12 @@ std::string Service::address(std::string_view path_and_query) const {
   return "https://" + authority() + std::string(path_and_query);
 }
 
+Result<Service> service_of(const BuildValues& values) {
+  Result<std::optional<std::uint16_t>> port = parse_port(values.service_port);
+  if (!port) return fail(port.error());
+  return make_service(values.service_host, *port);
+}
+
 const WindowSettings* Settings::window(std::string_view label) const {
   for (const WindowSettings& window : windows) {
     if (window.label == label) return &window;
@@ -93,9 +99,7 @@ Result<Settings> build_settings(const BuildValues& values) {
   if (!is_reverse_domain(values.app_id)) {
     return fail("application identifier \"" + values.app_id + "\" is not reverse-domain");
   }
-  Result<std::optional<std::uint16_t>> port = parse_port(values.service_port);
-  if (!port) return fail(port.error());
-  Result<Service> service = make_service(values.service_host, *port);
+  Result<Service> service = service_of(values);
   if (!service) return fail(service.error());
   std::optional<url::Url> development_address = url::parse(kDevelopmentAddress);
   if (!development_address) return fail("development address does not parse");

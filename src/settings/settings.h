@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/names.h"
 #include "common/result.h"
 #include "settings/assets.h"
 #include "settings/build_values.h"
@@ -26,7 +27,6 @@ namespace corvane::settings {
 
 inline constexpr std::string_view kProductName = "Corvane";
 inline constexpr std::string_view kVersion = "1.2.0";
-inline constexpr std::string_view kMainWindowLabel = "main";
 inline constexpr std::string_view kBrowserIdentity =
     "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko) "
     "Version/17.4 Safari/605.1.15 CorvaneDesktop/1.0";
@@ -151,5 +151,9 @@ struct Settings {
 // used (a port outside 1..65535, an application identifier that is not
 // reverse-domain); start-up treats a failure as fatal.
 Result<Settings> build_settings(const BuildValues& values);
+
+// The service the build values name, checked as `build_settings` checks it.
+// For code that runs before the settings record exists.
+Result<Service> service_of(const BuildValues& values);
 
 }  // namespace corvane::settings

@@ -63,8 +63,8 @@ void check_hook(std::string_view text) {
 void check_return(const std::vector<std::string>& arguments) {
   EventBus bus;
   RecordingWindows windows;
-  const navigation::ServiceLocation service{std::string(kHost), std::nullopt};
-  bus.listen(std::string(navigation::kDeepLinkEvent), [&](std::string_view payload) {
+  const settings::Service service{std::string(kHost), std::nullopt, {}};
+  bus.listen(std::string(kDeepLinkEvent), [&](std::string_view payload) {
     navigation::handle_sign_in_event(payload, service, windows);
   });
   navigation::DeepLinks links;

@@ -22,26 +22,30 @@ struct Routed {
 class BridgeRouting : public ::testing::Test {
  protected:
   BridgeRouting()
-      : bridge_(std::move(PermissionSet::build(acl::resolved_acl(), {"app.corvane.example"})).value(),
-                [this](PageCommandCall& call) {
-                  routed_.log.push_back("handler:" + call.command);
-                  if (call.command != "get_download_dir") return false;
-                  std::move(call.reply).resolve_string("/dl");
-                  return true;
-                }) {
-    bridge_.register_group("notification", [this](std::string command, PageCommandCall call) {
-      routed_.log.push_back("notification:" + command + ":" + std::to_string(call.grants.size()));
+      : bridge_(std::move(PermissionSet::build(acl::resolved_acl(), {"app.corvane.example"})).value()) {
+    serve(kShellCommandsKey, [this](std::string_view command, PageCommandCall call) {
+      routed_.log.push_back("shell:" + std::string(command));
+      if (command != "get_download_dir") return std::move(call.reply).reject(not_found_message(command));
+      std::move(call.reply).resolve_string("/dl");
+    });
+    serve("notification", [this](std::string_view command, PageCommandCall call) {
+      routed_.log.push_back("notification:" + std::string(command) + ":" +
+                            std::to_string(call.grants.size()));
       if (command == "notify") return std::move(call.reply).resolve_null();
       std::move(call.reply).reject(not_found_message(command));
     });
-    bridge_.register_group("window", [this](std::string command, PageCommandCall call) {
-      routed_.log.push_back("window:" + command);
+    serve("window", [this](std::string_view command, PageCommandCall call) {
+      routed_.log.push_back("window:" + std::string(command));
       std::move(call.reply).resolve_string("Corvane");
     });
-    bridge_.register_group("__bridge", [this](std::string command, PageCommandCall call) {
-      routed_.log.push_back("__bridge:" + command);
+    serve("__bridge", [this](std::string_view command, PageCommandCall call) {
+      routed_.log.push_back("__bridge:" + std::string(command));
       std::move(call.reply).resolve_json("[]");
     });
+  }
+
+  void serve(std::string_view key, FunctionService::Handle handle) {
+    bridge_.register_service(key, std::make_shared<FunctionService>(std::move(handle)));
   }
 
   // Sends one call and returns its reply ("ok <json>" or "error <json>").
@@ -84,7 +88,7 @@ TEST_F(BridgeRouting, AllowedCallsReachTheirGroupOrTheHandler) {
   EXPECT_EQ(call("plugin:notification|notify"), "ok null");
   EXPECT_EQ(call("plugin:notification|cancel"), R"(error "Command cancel not found")");
   EXPECT_EQ(call("plugin:window|title", kLocal), R"(ok "Corvane")");
-  EXPECT_EQ(routed_.log, (std::vector<std::string>{"handler:get_download_dir",
+  EXPECT_EQ(routed_.log, (std::vector<std::string>{"shell:get_download_dir",
                                                    "notification:notify:2",
                                                    "notification:cancel:2", "window:title"}));
 }
@@ -92,8 +96,17 @@ TEST_F(BridgeRouting, AllowedCallsReachTheirGroupOrTheHandler) {
 TEST_F(BridgeRouting, AllowedNamesWithoutAServiceOrHandler) {
   // Granted to local pages, but no tray service is registered.
   EXPECT_EQ(call("plugin:tray|new", kLocal), R"(error "plugin tray not found")");
-  // Granted, but the handler does not know it.
+  // Granted, but the service of the shell's own commands does not know it.
   EXPECT_EQ(call("save_download"), R"(error "Command save_download not found")");
+}
+
+TEST(BridgeServices, PlainNamesFindNoServiceWithoutTheShellsOwn) {
+  Bridge bridge(std::move(PermissionSet::build(acl::resolved_acl(), {"svc.test"})).value());
+  std::vector<std::string> replies;
+  bridge.receive({"get_download_dir", Payload(), "main", "main",
+                  Origin{Origin::Kind::remote, "https://svc.test/"}, {},
+                  ReplyHandle([&replies](Reply r) { replies.push_back(r.json); })});
+  EXPECT_EQ(replies, std::vector<std::string>{R"("Command get_download_dir not found")"});
 }
 
 TEST_F(BridgeRouting, ChannelFetchIsNeverChecked) {
@@ -108,23 +121,29 @@ TEST(BridgeNames, PluginNamesSplitAtTheFirstBar) {
   static constexpr acl::CommandGrants kAllowed[] = {{"plugin:g", kAnyLocal},
                                                     {"plugin:g|", kAnyLocal},
                                                     {"plugin:g|a|b", kAnyLocal},
-                                                    {"plugin:|x", kAnyLocal}};
+                                                    {"plugin:|x", kAnyLocal},
+                                                    {"plugin:__app-acl__|plain", kAnyLocal}};
   acl::ResolvedAcl data;
   data.allowed = kAllowed;
   data.check_own_commands = true;
-  Bridge bridge(std::move(PermissionSet::build(data, {"svc.test"})).value(), nullptr);
-  bridge.register_group("g", [&seen](std::string command, PageCommandCall call) {
-    seen.push_back("[" + command + "]");
+  Bridge bridge(std::move(PermissionSet::build(data, {"svc.test"})).value());
+  const auto record = [&seen](std::string_view command, PageCommandCall call) {
+    seen.push_back("[" + std::string(command) + "]");
     std::move(call.reply).resolve_null();
-  });
+  };
+  bridge.register_service("g", std::make_shared<FunctionService>(record));
+  // The shell's own commands answer plain names only, never a "plugin:" name.
+  bridge.register_service(kShellCommandsKey, std::make_shared<FunctionService>(record));
   std::vector<std::string> replies;
-  for (const char* name : {"plugin:g", "plugin:g|", "plugin:g|a|b", "plugin:|x", "plain"}) {
+  for (const char* name : {"plugin:g", "plugin:g|", "plugin:g|a|b", "plugin:|x", "plain",
+                           "plugin:__app-acl__|plain"}) {
     bridge.receive({name, Payload(), "main", "main", Origin{Origin::Kind::remote, kLocal}, {},
                     ReplyHandle([&replies](Reply r) { replies.push_back(r.json); })});
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"[]", "[]", "[a|b]"}));
   EXPECT_EQ(replies, (std::vector<std::string>{"null", "null", "null", R"("plugin  not found")",
-                                               R"("Command plain not allowed by ACL")"}));
+                                               R"("Command plain not allowed by ACL")",
+                                               R"("plugin __app-acl__ not found")"}));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "bridge/bridge.h"
 #include "bridge/download_command_handler.h"
 
 namespace corvane::bridge {
@@ -60,7 +61,8 @@ class DownloadDispatch : public ::testing::Test {
   }
   ~DownloadDispatch() override { fs::remove_all(home_); }
 
-  // Calls `command`; returns whether the handler took it. Replies land in answers_.
+  // Calls `command`; returns false when the service did not know it (and
+  // answered so at once). Replies land in answers_.
   bool call(const std::string& command, Payload payload = Payload()) {
     PageCommandCall c{command, std::move(payload), "main", "main", {}, {},
                       ReplyHandle([this](Reply reply) {
@@ -68,12 +70,8 @@ class DownloadDispatch : public ::testing::Test {
                         answers_.replies.push_back(std::move(reply));
                         answers_.threads.push_back(std::this_thread::get_id());
                       })};
-    const bool handled = handler_(c);
-    if (!handled) {
-      EXPECT_TRUE(c.reply) << "an unknown name leaves the call untouched";
-      std::move(c.reply).resolve_null();  // the bridge would answer "not found"
-    }
-    return handled;
+    handler_.handle(command, std::move(c));
+    return last() != "error " + json_string(not_found_message(command));
   }
 
   std::string last() {
@@ -197,6 +195,7 @@ TEST_F(DownloadDispatch, PickRunsOnAWorkerAndReturnsAtOnce) {
 TEST_F(DownloadDispatch, OnlyTheFourExactNamesAreTaken) {
   for (const char* name : {"Save_Download", "save_download ", " get_download_dir", "GET_DOWNLOAD_DIR",
                            "pick_download_dirs", "reset", "", "plugin:x|save_download"}) {
+    answers_.replies.clear();
     EXPECT_FALSE(call(name)) << name;
   }
   EXPECT_TRUE(downloads().empty());

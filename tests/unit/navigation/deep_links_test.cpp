@@ -89,7 +89,7 @@ TEST(DeepLinkRecord, LinkBeforeTheListenerIsOnlyRecorded) {
   EXPECT_EQ(links.current(), Links{"corvane://x?early=1"});
 
   const auto id = bus->listen(
-      "deep-link://new-url", sign_in_listener(testing::app_handle(bus, windows), {"app.corvane.example", std::nullopt}));
+      "deep-link://new-url", sign_in_listener(testing::app_handle(bus, windows), {"app.corvane.example", std::nullopt, {}}));
   links.deliver(*bus, Links{"corvane://x?late=1"});
   EXPECT_EQ(windows->calls, (std::vector<std::string>{
                                 "navigate main https://app.corvane.example/desktop-auth-return?late=1", "focus main"}));
@@ -103,7 +103,7 @@ TEST(DeepLinkRecord, MalformedLinkIsAnnouncedAndTheEventDoesNothing) {
   DeepLinks links;
   auto windows = std::make_shared<testing::RecordingWindows>();
   const auto id = bus->listen(
-      "deep-link://new-url", sign_in_listener(testing::app_handle(bus, windows), {"app.corvane.example", std::nullopt}));
+      "deep-link://new-url", sign_in_listener(testing::app_handle(bus, windows), {"app.corvane.example", std::nullopt, {}}));
   links.deliver(*bus, Links{"corvane://x?good=1", "corvane://x:99999/?bad=1"});
   EXPECT_TRUE(windows->calls.empty());
   EXPECT_EQ(links.current(), (Links{"corvane://x?good=1", "corvane://x:99999/?bad=1"}));

@@ -13,11 +13,11 @@ namespace {
 using testing::RecordingWindows;
 using Calls = std::vector<std::string>;
 
-const ServiceLocation kService{"app.corvane.example", std::nullopt};
+const settings::Service kService{"app.corvane.example", std::nullopt, {}};
 
 TEST(SignInReturnAddress, IsBuiltFromHostPortAndQuery) {
   struct Case {
-    ServiceLocation service;
+    settings::Service service;
     std::string query;
     std::string expected;
   };
@@ -26,8 +26,8 @@ TEST(SignInReturnAddress, IsBuiltFromHostPortAndQuery) {
       {kService, "", "https://app.corvane.example/desktop-auth-return?"},
       {kService, "code=%2F%41%zz+x", "https://app.corvane.example/desktop-auth-return?code=%2F%41%zz+x"},
       {kService, "?a", "https://app.corvane.example/desktop-auth-return??a"},
-      {{"localhost", 8443}, "a=1", "https://localhost:8443/desktop-auth-return?a=1"},
-      {{"[::1]", 9000}, "", "https://[::1]:9000/desktop-auth-return?"},
+      {{"localhost", 8443, {}}, "a=1", "https://localhost:8443/desktop-auth-return?a=1"},
+      {{"[::1]", 9000, {}}, "", "https://[::1]:9000/desktop-auth-return?"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(sign_in_return_address(c.service, c.query), c.expected) << c.query;
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SignInListenerWindow, PortIsCarried) {
   RecordingWindows windows;
-  handle_sign_in_event(R"(["corvane://x?a=1"])", {"localhost", 8443}, windows);
+  handle_sign_in_event(R"(["corvane://x?a=1"])", {"localhost", 8443, {}}, windows);
   EXPECT_EQ(windows.calls, (Calls{"navigate main https://localhost:8443/desktop-auth-return?a=1", "focus main"}));
 }
 
@@ -113,7 +113,7 @@ TEST(SignInListenerWindow, FailedNavigationStillFocuses) {
 
 TEST(SignInListenerWindow, ReturnAddressThatDoesNotParseOnlyFocuses) {
   RecordingWindows windows;
-  handle_sign_in_event(R"(["corvane://x?a=1"])", {"bad host", std::nullopt}, windows);
+  handle_sign_in_event(R"(["corvane://x?a=1"])", {"bad host", std::nullopt, {}}, windows);
   EXPECT_EQ(windows.calls, Calls{"focus main"});
 }
 

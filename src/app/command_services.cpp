@@ -1,0 +1,31 @@
+// The bridge's command services, one line each. A new command group is a
+// service class (constructed from what it needs of the context) and a line
+// here; its commands reach it once the permission set grants them.
+
+#include "app/shell_parts.h"
+#include "bridge/download_command_handler.h"
+
+namespace corvane::app {
+namespace {
+
+// A registration whose service `make(context)` constructs.
+template <class Make>
+ServiceRegistration service(std::string_view key, Make make) {
+  return {key, [make](const ServiceContext& context) -> std::shared_ptr<bridge::CommandService> {
+            return make(context);
+          }};
+}
+
+}  // namespace
+
+std::vector<ServiceRegistration> command_services() {
+  using Context = const ServiceContext&;
+  return {
+      service(bridge::kShellCommandsKey,
+              [](Context c) {
+                return std::make_shared<bridge::DownloadCommandHandler>(c.downloads(), c.tasks);
+              }),
+  };
+}
+
+}  // namespace corvane::app
