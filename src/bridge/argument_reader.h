@@ -1,7 +1,8 @@
 #pragma once
 
-// Takes the named arguments of a page command call out of its payload, with
-// the messages the page sees when one does not fit:
+// The pieces of page command arguments shared by their decoders
+// (bridge/arguments.h): decoded byte sequences and the messages the page sees
+// when an argument does not fit:
 //   invalid args `<key>` for command `<command>`: <reason>
 // where the reason is one of
 //   command <command> expected a value for key <key> but the IPC call used a bytes payload
@@ -10,8 +11,6 @@
 //   invalid value: <what was found>, expected <what was wanted>
 
 #include <cstdint>
-#include <memory>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,42 +25,19 @@ namespace corvane::bridge {
 // decoded from a JSON array. Stays valid while the payload lives.
 class ByteArgument {
  public:
+  ByteArgument() = default;
   explicit ByteArgument(std::span<const std::uint8_t> view) : view_(view) {}
   explicit ByteArgument(std::vector<std::uint8_t> decoded)
       : decoded_(std::move(decoded)), view_(decoded_) {}
-  ByteArgument(ByteArgument&& other) noexcept = default;  // vector moves keep their buffer
-  ByteArgument& operator=(ByteArgument&&) = delete;
+  // Vector moves keep their buffer, so the view stays valid; copies would not.
+  ByteArgument(ByteArgument&& other) noexcept = default;
+  ByteArgument& operator=(ByteArgument&& other) noexcept = default;
 
   std::span<const std::uint8_t> bytes() const { return view_; }
 
  private:
   std::vector<std::uint8_t> decoded_;
   std::span<const std::uint8_t> view_;
-};
-
-class ArgumentReader {
- public:
-  ArgumentReader(const Payload& payload, std::string_view command);
-  ~ArgumentReader();
-  ArgumentReader(const ArgumentReader&) = delete;
-  ArgumentReader& operator=(const ArgumentReader&) = delete;
-
-  // A JSON string.
-  Result<std::string> string(std::string_view key);
-  // A JSON array of integers 0 to 255, or a byte member of the payload.
-  Result<ByteArgument> bytes(std::string_view key);
-
- private:
-  struct Parsed;
-  Failure failure(std::string_view key, std::string_view reason) const;
-  std::string bytes_payload_reason(std::string_view key) const;
-  // Positions the parsed document on the member `key`; the reason when there
-  // is no such member or the JSON text is broken.
-  std::optional<std::string> find(std::string_view key);
-
-  const Payload& payload_;
-  std::string command_;
-  std::unique_ptr<Parsed> parsed_;
 };
 
 // "invalid args `{key}` for command `{command}`: {reason}"
