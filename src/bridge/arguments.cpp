@@ -161,11 +161,11 @@ std::string duplicate_reason(std::string_view name) {
   return "duplicate member `" + std::string(name) + "`";
 }
 
-// The argument object of a call, in a JSON text with (for a payload) byte
-// members beside it: the fault of the text, else of the first failing member.
-std::optional<Fault> read_arguments(std::string_view text, const Payload* payload,
-                                    std::span<const Field> fields, detail::MemberReader reader,
-                                    std::string_view command) {
+// The argument object of a call: the fault of its JSON text, else of the
+// first failing member.
+std::optional<Fault> read_arguments(const Payload& payload, std::string_view command,
+                                    std::span<const Field> fields, detail::MemberReader reader) {
+  const std::string_view text = payload.json_text();
   if (!simdjson::validate_utf8(text.data(), text.size())) {
     return Fault{0, "invalid JSON: not valid UTF-8"};
   }
@@ -177,8 +177,8 @@ std::optional<Fault> read_arguments(std::string_view text, const Payload* payloa
     scanner.skip();  // not an object: no members
   }
   if (!scanner.finish()) return Fault{0, scanner.error()};
-  for (std::size_t i = 0; payload != nullptr && i < fields.size(); ++i) {
-    if (const Payload::ByteMember* member = payload->byte_member(fields[i].name)) {
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (const Payload::ByteMember* member = payload.byte_member(fields[i].name)) {
       members.names.emplace_back(fields[i].name);
       if (!members.present[i]) {
         Value value(*member);
@@ -190,19 +190,6 @@ std::optional<Fault> read_arguments(std::string_view text, const Payload* payloa
   return members.first_fault(fields, [&](std::string_view key) {
     return "command " + std::string(command) + " missing required key " + std::string(key);
   });
-}
-
-Result<void> decode_arguments(std::string_view text, const Payload* payload,
-                              std::string_view command, std::span<const Field> fields,
-                              detail::MemberReader reader) {
-  try {
-    if (auto fault = read_arguments(text, payload, fields, reader, command)) {
-      return fail(invalid_args_message(fields[fault->field].name, command, fault->reason));
-    }
-  } catch (const std::bad_alloc&) {
-    return fail(invalid_args_message(fields.front().name, command, kOutOfMemory));
-  }
-  return {};
 }
 
 }  // namespace
@@ -218,7 +205,14 @@ Result<void> decode_payload(const Payload& payload, std::string_view command,
                                      "command " + std::string(command) + " expected a value for key " +
                                          key + " but the IPC call used a bytes payload"));
   }
-  return decode_arguments(payload.json_text(), &payload, command, fields, reader);
+  try {
+    if (auto fault = read_arguments(payload, command, fields, reader)) {
+      return fail(invalid_args_message(fields[fault->field].name, command, fault->reason));
+    }
+  } catch (const std::bad_alloc&) {
+    return fail(invalid_args_message(fields.front().name, command, kOutOfMemory));
+  }
+  return {};
 }
 
 Result<void> decode_text(const JsonText& text, std::string_view command, std::string_view key,

@@ -45,11 +45,30 @@
 #include <utility>
 #include <vector>
 
-#include "bridge/argument_reader.h"
+#include "bridge/argument_messages.h"
 #include "bridge/payload.h"
 #include "common/result.h"
 
 namespace corvane::bridge {
+
+// A decoded byte sequence: either a view of raw bytes in the payload or bytes
+// decoded from a JSON array. Stays valid while the payload lives.
+class ByteArgument {
+ public:
+  ByteArgument() = default;
+  explicit ByteArgument(std::span<const std::uint8_t> view) : view_(view) {}
+  explicit ByteArgument(std::vector<std::uint8_t> decoded)
+      : decoded_(std::move(decoded)), view_(decoded_) {}
+  // Vector moves keep their buffer, so the view stays valid; copies would not.
+  ByteArgument(ByteArgument&& other) noexcept = default;
+  ByteArgument& operator=(ByteArgument&& other) noexcept = default;
+
+  std::span<const std::uint8_t> bytes() const { return view_; }
+
+ private:
+  std::vector<std::uint8_t> decoded_;
+  std::span<const std::uint8_t> view_;
+};
 
 // A JSON value kept as it was written (already checked), e.g. a nested record
 // that a command decodes later with its own description.

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "bridge/argument_reader.h"
+#include "bridge/argument_messages.h"
 
 namespace corvane::bridge::json {
 namespace {

@@ -113,6 +113,16 @@ TEST(Arguments, MembersThatDoNotFitNameTheirKey) {
             "invalid args `text` for command `probe`: command probe missing required key text");
 }
 
+TEST(Arguments, NumbersAtTheEdgesOfWhatADoubleHolds) {
+  EXPECT_EQ(probe(R"({"text":"x","ratio":1e-400})")->ratio, 0.0);  // too small to tell from 0
+  EXPECT_EQ(probe(R"({"text":"x","ratio":-1.7976931348623157e308})")->ratio, -1.7976931348623157e308);
+  EXPECT_EQ(probe(R"({"text":"x","ratio":123456789012345678901234567890})")->ratio, 1.2345678901234568e29);
+  EXPECT_EQ(error_of(R"({"text":"x","ratio":1e309})"),
+            "invalid args `text` for command `probe`: invalid JSON at byte 20: number out of range");
+  EXPECT_EQ(error_of(R"({"text":"x","small":-0})"),
+            "invalid args `small` for command `probe`: invalid type: floating point `-0.0`, expected i32");
+}
+
 TEST(Arguments, ABrokenTextIsRefusedBeforeAnyMemberIsLookedAt) {
   // `small` does not fit, but the text after it is broken: the text's fault
   // is what the page hears, under the first key.

@@ -1,4 +1,4 @@
-#include "bridge/argument_reader.h"
+#include "bridge/argument_messages.h"
 
 #include <charconv>
 #include <cstdio>
