@@ -32,7 +32,16 @@
 // member of the payload), std::vector<std::string>, JsonText (any JSON value,
 // kept as text for a later `decode` with a description of its own), and
 // nested records (`args::record`), read from a JSON object by name or from a
-// JSON array by position in the order the members are listed.
+// JSON array by position in the order the members are listed:
+//
+//   constexpr auto kOptions = args::record<Options>(
+//       args::optional("title", &Options::title), args::optional("silent", &Options::silent));
+//   args::required("options", &NotifyArgs::options, kOptions)        // a member of NotifyArgs, or
+//   args::decode(kOptions, args_record.options_text, "notify", "options")  // from a JsonText
+//
+// A nested record's faults are its key's: "invalid args `options` for command
+// `notify`: member `title`: invalid type: integer `5`, expected a string". A
+// command without arguments decodes nothing and ignores its payload.
 
 #include <array>
 #include <cstddef>
