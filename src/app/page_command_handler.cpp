@@ -9,17 +9,20 @@
 namespace corvane::app {
 
 // The four download commands (bridge/download_command_handler.h), with the
-// per-user folders and the folder picker they use for the whole run.
+// per-user folders, the folder picker and the one worker that does their disk
+// work, for the whole run.
 PageCommandHandler shell_command_handler() {
   struct Services {
     downloads::UserFolders folders;
     platform::GtkFolderPicker picker;
+    // Last, so it is gone (its queued saves finished) before what they use.
+    bridge::TaskRunner disk_queue{1};
   };
   auto services = std::make_shared<Services>();
   bridge::DownloadCommandHandler handler(
       downloads::DownloadContext{services->folders, services->picker,
                                  settings::compiled_build_values().app_id},
-      bridge::TaskRunner::shared());
+      services->disk_queue);
   return [services, handler](bridge::PageCommandCall& call) { return handler(call); };
 }
 

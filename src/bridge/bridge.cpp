@@ -18,54 +18,53 @@ void Bridge::register_group(std::string key, GroupService service) {
   groups_[std::move(key)] = std::move(service);
 }
 
-void Bridge::receive(PageCommandCall call) {
-  constexpr std::string_view kPrefix = "plugin:";
-  const bool group_call = call.command.starts_with(kPrefix);
-  std::string group;
-  std::string command;
-  if (group_call) {
-    const std::string_view rest = std::string_view(call.command).substr(kPrefix.size());
-    const auto bar = rest.find('|');
-    group = std::string(rest.substr(0, bar));
-    if (bar != std::string_view::npos) {
-      command = std::string(rest.substr(bar + 1));
-    }
+Result<Authorization> Bridge::authorize(std::string_view command,
+                                        std::string_view window_label,
+                                        std::string_view webview_label,
+                                        std::string_view origin_address) const {
+  std::lock_guard guard(lock_);
+  Authorization authorization{permissions_.classify_origin(origin_address), {}};
+  if (command != kChannelFetchCommand &&
+      permissions_.check_applies(command, authorization.origin)) {
+    auto grants = permissions_.check(command, window_label, webview_label, authorization.origin);
+    if (!grants) return fail(not_allowed_message(command));
+    authorization.grants = std::move(*grants);
   }
+  return authorization;
+}
+
+void Bridge::receive(PageCommandCall call) {
+  auto authorization =
+      authorize(call.command, call.window_label, call.webview_label, call.origin.address);
+  if (!authorization) return std::move(call.reply).reject(authorization.error());
+  call.origin = std::move(authorization.value().origin);
+  call.grants = std::move(authorization.value().grants);
+  dispatch(std::move(call));
+}
+
+void Bridge::dispatch(PageCommandCall call) {
+  constexpr std::string_view kPrefix = "plugin:";
+  if (!call.command.starts_with(kPrefix)) {
+    if (!handler_ || !handler_(call)) {
+      std::move(call.reply).reject(not_found_message(call.command));
+    }
+    return;
+  }
+  const std::string_view rest = std::string_view(call.command).substr(kPrefix.size());
+  const auto bar = rest.find('|');
+  std::string group(rest.substr(0, bar));
+  std::string command(bar != std::string_view::npos ? rest.substr(bar + 1) : std::string_view());
 
   const GroupService* service = nullptr;
   {
     std::lock_guard guard(lock_);
-    call.origin = permissions_.classify_origin(call.origin.address);
-    if (call.command != kChannelFetchCommand &&
-        permissions_.check_applies(call.command, call.origin)) {
-      auto grants =
-          permissions_.check(call.command, call.window_label, call.webview_label, call.origin);
-      if (!grants) {
-        std::move(call.reply).reject(not_allowed_message(call.command));
-        return;
-      }
-      call.grants = std::move(*grants);
-    }
-    if (group_call) {
-      const auto it = groups_.find(group);
-      // Services are never removed, so the pointer outlives the lock.
-      if (it != groups_.end()) {
-        service = &it->second;
-      }
-    }
+    // Services are never removed, so the pointer outlives the lock.
+    if (const auto it = groups_.find(group); it != groups_.end()) service = &it->second;
   }
-
-  if (group_call) {
-    if (service == nullptr) {
-      std::move(call.reply).reject("plugin " + group + " not found");
-      return;
-    }
-    (*service)(std::move(command), std::move(call));
-    return;
+  if (service == nullptr) {
+    return std::move(call.reply).reject("plugin " + group + " not found");
   }
-  if (!handler_ || !handler_(call)) {
-    std::move(call.reply).reject(not_found_message(call.command));
-  }
+  (*service)(std::move(command), std::move(call));
 }
 
 }  // namespace corvane::bridge

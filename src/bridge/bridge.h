@@ -12,6 +12,7 @@
 
 #include "bridge/command_call.h"
 #include "bridge/permission_set.h"
+#include "common/result.h"
 
 namespace corvane::bridge {
 
@@ -27,6 +28,14 @@ using PageCommandHandler = std::function<bool(PageCommandCall& call)>;
 // Answers the commands of one group; `command` is the part after "|".
 using GroupService = std::function<void(std::string command, PageCommandCall call)>;
 
+// What the permission check lets a call through with: the classified origin
+// and the grant entries that allowed it (none for calls the check does not
+// apply to).
+struct Authorization {
+  Origin origin;
+  std::vector<const Grant*> grants;
+};
+
 class Bridge {
  public:
   Bridge(PermissionSet permissions, PageCommandHandler handler);
@@ -35,14 +44,25 @@ class Bridge {
   // services while assembling, before the first call arrives.
   void register_group(std::string key, GroupService service);
 
-  // Checks and routes one call; answers refusals and unknown names itself.
-  // Called on the thread that runs the event loop.
+  // The permission check alone: it needs only what is known when a request
+  // arrives, so the transport runs it before reading the body. Fails with the
+  // refusal message. Any thread.
+  Result<Authorization> authorize(std::string_view command, std::string_view window_label,
+                                  std::string_view webview_label,
+                                  std::string_view origin_address) const;
+
+  // Routes a call that `authorize` let through, with its origin and grants
+  // set from the authorization; answers unknown names itself. Called on the
+  // thread that runs the event loop.
+  void dispatch(PageCommandCall call);
+
+  // `authorize`, then `dispatch`; answers refusals itself.
   void receive(PageCommandCall call);
 
   const PermissionSet& permissions() const { return permissions_; }
 
  private:
-  std::mutex lock_;  // guards the tables' lookups; held once per call
+  mutable std::mutex lock_;  // guards the tables' lookups
   PermissionSet permissions_;
   PageCommandHandler handler_;
   std::map<std::string, GroupService, std::less<>> groups_;
