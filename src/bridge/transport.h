@@ -18,6 +18,17 @@ inline constexpr std::string_view kKeyHeader = "Corvane-Bridge-Key";
 // cannot set Content-Length, and the engine does not pass it on).
 inline constexpr std::string_view kBodyLengthHeader = "Corvane-Body-Length";
 
+// The engine hands the shell a request's whole body before the shell sees the
+// request, so a large body would sit in the shell's memory even when the call
+// is refused. The page-script API therefore first asks for clearance for a
+// body of kClearanceFrom bytes or more: the same request with kClearanceHeader
+// set and no body, which passes every check the real call will (origin, key,
+// permission, body bound) and is answered with null instead of being run.
+// Only once cleared does the API send the body; the real call is checked
+// again in full.
+inline constexpr std::string_view kClearanceHeader = "Corvane-Clearance";
+inline constexpr std::uint64_t kClearanceFrom = std::uint64_t{1} << 20;
+
 // The largest body a call may carry: 2 GiB, room for any real download. A
 // call announcing more is refused before a byte of its body is read; a body
 // of unknown length is refused, and what was read of it freed, the moment it

@@ -250,13 +250,8 @@ std::optional<std::uint64_t> announced_length(SoupMessageHeaders* headers) {
   return length;
 }
 
-// Starts reading the body of an authorized call. Takes `read`.
-void read_body(SoupMessageHeaders* headers, std::unique_ptr<BodyRead> read) {
-  const std::optional<std::uint64_t> announced = announced_length(headers);
-  if (announced && *announced > bridge::kLargestBody) {
-    return refuse_unread(read->request.get(), bridge::kStatusTooLarge, read->origin,
-                         bridge::body_too_large_message(read->command));
-  }
+// Starts reading the body of an authorized call within the bound. Takes `read`.
+void read_body(std::optional<std::uint64_t> announced, std::unique_ptr<BodyRead> read) {
   read->body = GObjectPtr<GInputStream>::adopt(
       webkit_uri_scheme_request_get_http_body(read->request.get()));
   if (!read->body) read->body = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new());
@@ -321,8 +316,18 @@ void on_request(WebKitURISchemeRequest* request, gpointer data) {
   if (!authorization) {
     return refuse_unread(request, bridge::kStatusRejected, origin, authorization.error());
   }
+  const std::optional<std::uint64_t> announced = announced_length(headers);
+  if (announced && *announced > bridge::kLargestBody) {
+    return refuse_unread(request, bridge::kStatusTooLarge, origin,
+                         bridge::body_too_large_message(command));
+  }
+  if (header(std::string(bridge::kClearanceHeader).c_str()) != nullptr) {
+    // Cleared: the body comes with the real call, which is checked again.
+    drop_body(request);
+    return finish(request, bridge::kStatusOk, origin, "null");
+  }
   const char* content_type = header("Content-Type");
-  read_body(headers, std::unique_ptr<BodyRead>(new BodyRead{
+  read_body(announced, std::unique_ptr<BodyRead>(new BodyRead{
                          RequestPtr::retain(request),
                          {},
                          *transport,

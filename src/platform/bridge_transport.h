@@ -9,7 +9,8 @@
 // (missing or wrong: one line on stderr, refused at once), the command name
 // from the path, the calling web view's labels, the bridge's permission check
 // (refused: answered at once); then the announced length against the body
-// bound (bridge/transport.h); only then is the body read, asynchronously and
+// bound (bridge/transport.h); a clearance request is answered here; only
+// then is the body read, asynchronously and
 // within the bound, decoded, and the call handed to the bridge for routing.
 // A refused call's body is closed unread. Every request is finished exactly
 // once, with Access-Control-Allow-Origin set to the caller's origin.

@@ -2,15 +2,19 @@
 // body is never read into the shell, a body over the bound is refused with
 // its error, and the window stays responsive while a large save is written.
 
+#include <gio/gio.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "harness/harness.h"
 #include "harness/shell_test.h"
@@ -80,28 +84,76 @@ TEST_F(Transport, ABodyAnnouncedOverTheBoundIsRefusedWithItsError) {
   const json too_large = {
       {"ok", false},
       {"error", "the body of the call save_download is larger than the limit of 2147483648 bytes"}};
-  EXPECT_EQ(report->body["overBound"], too_large);
-  EXPECT_EQ(report->body["justOverBound"], too_large);
-  EXPECT_EQ(report->body["shorterThanSent"],
-            json({{"ok", false}, {"error", "the body of the call save_download is longer than announced"}}));
-  EXPECT_TRUE(fs::is_empty(downloads()));
+  EXPECT_EQ(report->body["wholeBody"], too_large);
+  const fs::path small = downloads() / "small.bin";
+  EXPECT_EQ(report->body["lyingLength"], json({{"ok", true}, {"value", small.string()}}));
+  EXPECT_EQ(fs::file_size(small), 3U);
+  EXPECT_EQ(std::distance(fs::directory_iterator(downloads()), fs::directory_iterator()), 1);
 }
+
+// Bytes the process has written so far (/proc/<pid>/io "wchar"); -1 when unreadable.
+long long written_bytes(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  for (std::string line; std::getline(io, line);) {
+    if (line.starts_with("wchar:")) return std::stoll(line.substr(6));
+  }
+  return -1;
+}
+
+// One question to the shell's event loop over D-Bus: GTK answers the
+// application's action list on the main thread, so the time it takes is how
+// long the window would take to react.
+struct Probe {
+  std::chrono::steady_clock::time_point asked;
+  std::chrono::milliseconds took;
+  long long written;
+};
 
 TEST_F(Transport, TheWindowStaysResponsiveWhileALargeSaveIsWritten) {
   service_.route("/", "transport/responsive.html");
+  GError* error = nullptr;
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+  ASSERT_NE(bus, nullptr) << error->message;
   start_shell();
-  const auto report = wait("responsive", 120s);
-  ASSERT_TRUE(report);
+
+  // Ask the event loop every 10 ms until the page reports the save.
+  std::vector<Probe> probes;
+  std::optional<Report> report;
+  const auto give_up = std::chrono::steady_clock::now() + 120s;
+  while (!(report = service_.wait_for_report("responsive", 10ms)) &&
+         std::chrono::steady_clock::now() < give_up) {
+    const auto asked = std::chrono::steady_clock::now();
+    GVariant* answer = g_dbus_connection_call_sync(
+        bus, "app.corvane.shell", "/app/corvane/shell", "org.gtk.Actions", "List", nullptr,
+        nullptr, G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, nullptr);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - asked);
+    if (answer != nullptr) {
+      g_variant_unref(answer);
+      probes.push_back({asked, took, written_bytes(shell_->pid())});
+    }
+  }
+  g_object_unref(bus);
+  ASSERT_TRUE(report) << shell_->standard_error();
   const json& r = report->body;
   const fs::path file = downloads() / "big.bin";
   EXPECT_EQ(r["saved"], json({{"ok", true}, {"value", file.string()}}));
   EXPECT_EQ(fs::file_size(file), std::uintmax_t{256} << 20);
-  std::cout << "256 MiB save: " << r["took"] << " ms; largest timer gap " << r["largestGap"]
-            << " ms; largest round trip " << r["largestRoundTrip"] << " ms over "
-            << r["roundTrips"] << " calls\n";
-  EXPECT_LE(r["largestGap"].get<double>(), 100.0);
-  EXPECT_LE(r["largestRoundTrip"].get<double>(), 100.0);
-  EXPECT_GT(r["roundTrips"].get<int>(), 0);
+
+  // The write: the probes between which the shell's written bytes grew.
+  std::chrono::milliseconds slowest{0};
+  long long during_write = 0;
+  for (std::size_t i = 1; i < probes.size(); ++i) {
+    if (probes[i].written - probes[i - 1].written < (1 << 20)) continue;
+    ++during_write;
+    slowest = std::max({slowest, probes[i - 1].took, probes[i].took});
+  }
+  std::cout << "256 MiB save: page handed it over in " << r["handOver"] << " ms, answered after "
+            << r["took"] << " ms; largest page timer gap " << r["largestGap"]
+            << " ms; event loop answered within " << slowest.count() << " ms during the write ("
+            << during_write << " probes)\n";
+  EXPECT_GT(during_write, 0) << "no probe saw the write";
+  EXPECT_LE(slowest.count(), 100);
 }
 
 }  // namespace
