@@ -180,18 +180,16 @@ void read_next(std::unique_ptr<BodyRead> read);
 void on_chunk(GObject* source, GAsyncResult* result, gpointer data) {
   std::unique_ptr<BodyRead> read(static_cast<BodyRead*>(data));
   GError* error = nullptr;
-  const gssize got = g_input_stream_read_finish(G_INPUT_STREAM(source), result, &error);
-  if (got < 0) {
+  gsize got = 0;
+  if (!g_input_stream_read_all_finish(G_INPUT_STREAM(source), result, &got, &error)) {
     read->refuse(bridge::kStatusRejected,
                  std::string("could not read the call's body: ") + error->message);
     g_error_free(error);
     return;
   }
-  if (got > 0) {
-    read->size += static_cast<gsize>(got);
-    return read_next(std::move(read));
-  }
-  // The end of the body.
+  read->size += got;
+  // A full buffer may have more behind it; anything less is the whole body.
+  if (read->size == read->capacity) return read_next(std::move(read));
   if (read->announced && read->size != *read->announced) {
     return read->refuse(bridge::kStatusRejected,
                         "the body of the call " + read->command + " is not as long as announced");
@@ -205,9 +203,10 @@ void on_chunk(GObject* source, GAsyncResult* result, gpointer data) {
   }
 }
 
-// Reads the next chunk asynchronously (a blocking read on the main thread
-// would stall the transfer). A full buffer grows, unless the body is already
-// longer than announced or than the bound.
+// Fills the rest of the buffer asynchronously, in one operation (a blocking
+// read on the main thread would stall the transfer, and reading in small
+// steps through the main loop is slow). A full buffer grows first, unless the
+// body is already longer than announced or than the bound.
 void read_next(std::unique_ptr<BodyRead> read) {
   if (read->size == read->capacity) {
     if (read->announced) {
@@ -228,8 +227,8 @@ void read_next(std::unique_ptr<BodyRead> read) {
   GInputStream* body = read->body.get();
   char* into = read->buffer.get() + read->size;
   const gsize room = read->capacity - read->size;
-  g_input_stream_read_async(body, into, room, G_PRIORITY_DEFAULT, nullptr, on_chunk,
-                            read.release());
+  g_input_stream_read_all_async(body, into, room, G_PRIORITY_DEFAULT, nullptr, on_chunk,
+                                read.release());
 }
 
 // The body's length when known in advance: Content-Length when the engine
