@@ -29,6 +29,9 @@ namespace corvane::app {
 struct DesktopServices {
   downloads::UserFolders folders;
   platform::GtkFolderPicker picker;
+  // The download commands' disk work, one task at a time in call order.
+  // Last, so its queued saves finish before what they use is gone.
+  bridge::TaskRunner disk_queue{1};
 };
 
 struct ServiceContext {
