@@ -21,8 +21,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION web)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://${CORVANE_SERVICE_HOST}/)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-Corvane opens the Corvane service in a window of its own and gives it what a
+set(CPACK_PACKAGE_DESCRIPTION "Corvane opens the Corvane service in a window of its own and gives it what a
 browser tab lacks: downloads saved into a folder chosen once, sign-in through
 the system browser that returns to the window through corvane: links, desktop
 notifications and a standard application menu.")
