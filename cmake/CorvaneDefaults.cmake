@@ -1,4 +1,8 @@
-# Compiler settings shared by every target of ours: warnings are errors.
+# Compiler settings shared by every target of ours. Warnings are errors in the
+# presets and CI (CORVANE_WERROR, set by the presets' base); a plain configure,
+# as a distribution builds with its own compiler and flags, keeps them warnings.
+option(CORVANE_WERROR "Treat compiler warnings as errors" OFF)
+
 if(CORVANE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=address,undefined)
@@ -7,8 +11,10 @@ endif()
 function(corvane_target_defaults target)
   target_compile_options(${target} PRIVATE
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
-    -Wcast-align -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough
-    -Werror)
+    -Wcast-align -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough)
+  if(CORVANE_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
   # g++ 12 reports false -Wrestrict errors inside std::string concatenation
   # at -O3 (fixed in g++ 13), so the warning is off for that compiler only.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)

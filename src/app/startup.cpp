@@ -54,6 +54,9 @@ class Shell {
         handle_(settings_, events_, windows_, feature_services(assembly_)) {}
 
   int run(std::vector<char*>& arguments) {
+    // The window's class on X11 (WM_CLASS) is the program name: the
+    // application identifier, as the desktop entry's StartupWMClass says.
+    g_set_prgname(settings_->identity.app_id.c_str());
     application_ = platform::GObjectPtr<GtkApplication>::adopt(
         gtk_application_new(settings_->identity.app_id.c_str(), G_APPLICATION_HANDLES_OPEN));
     connections_.push_back(platform::connect_signal(application_.get(), "startup", &on_startup, this));

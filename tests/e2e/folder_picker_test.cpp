@@ -19,7 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -170,7 +170,9 @@ TEST_F(FolderPicker, TypedFolderIsChosenAnsweredAndRemembered) {
   EXPECT_EQ(probe.answer(20s), "PICKED " + chosen.native());
   EXPECT_TRUE(probe.exits_cleanly(10s));
   std::ifstream remembered(pref_file(), std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(remembered), {}), chosen.native());
+  std::ostringstream content;
+  content << remembered.rdbuf();
+  EXPECT_EQ(content.str(), chosen.native());
 }
 
 TEST_F(FolderPicker, EscapeIsACancel) {
