@@ -14,6 +14,7 @@
 #include "app/shell_parts.h"
 #include "bridge/task_runner.h"
 #include "downloads/user_folders.h"
+#include "platform/engine_downloads.h"
 #include "platform/gobject_ptr.h"
 #include "platform/main_window.h"
 #include "platform/web_runtime.h"
@@ -64,6 +65,7 @@ class Shell {
                                          static_cast<int>(arguments.size()) - 1, arguments.data());
     tell_features("exit");
     windows_->remove(kMainWindowLabel);
+    engine_downloads_.reset();
     main_window_.reset();
     connections_.clear();
     application_.reset();
@@ -134,7 +136,8 @@ class Shell {
     if (!self->started_) self->start();
   }
 
-  // Step 8, exactly once: the main window, then the setup step.
+  // Step 8, exactly once: the main window, the command services and the
+  // handling of the web view's own downloads, then the setup step.
   void start() {
     started_ = true;
     const settings::WindowSettings* window_settings = settings_->window(kMainWindowLabel);
@@ -146,6 +149,10 @@ class Shell {
     main_window_ = std::move(window).value();
     windows_->add(window_settings->label, main_window_.get());
     register_services();
+    engine_downloads_ = std::make_unique<platform::EngineDownloads>(
+        runtime_->session(), main_window_->web_view(),
+        downloads::WebDownloadServices{desktop_->folders, settings_->identity.app_id,
+                                       desktop_->notifier});
     if (assembly_.setup) {
       if (Result<void> done = assembly_.setup(handle_); !done) fail_setup(done.error());
     }
@@ -189,6 +196,7 @@ class Shell {
   std::shared_ptr<bridge::Bridge> bridge_;
   std::unique_ptr<DesktopServices> desktop_;
   std::unique_ptr<platform::MainWindow> main_window_;
+  std::unique_ptr<platform::EngineDownloads> engine_downloads_;
   std::vector<platform::SignalConnection> connections_;
   bool started_ = false;
 };
