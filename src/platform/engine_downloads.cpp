@@ -1,6 +1,9 @@
 #include "platform/engine_downloads.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
 
 namespace corvane::platform {
 
@@ -17,7 +20,16 @@ EngineDownloads::EngineDownloads(WebKitNetworkSession* session, WebKitWebView* w
       services_(std::move(services)),
       started_(connect_signal(session, "download-started", &on_started, this)) {}
 
-EngineDownloads::~EngineDownloads() = default;
+EngineDownloads::~EngineDownloads() {
+  started_.disconnect();
+  // Transfers still running end with the shell: cancelled, unheard, and
+  // their temporary files removed as `running` goes.
+  std::vector<std::unique_ptr<Transfer>> running = std::move(transfers_);
+  for (const auto& transfer : running) {
+    transfer->connections.clear();
+    webkit_download_cancel(transfer->download.get());
+  }
+}
 
 void EngineDownloads::on_started(WebKitNetworkSession*, WebKitDownload* download, gpointer data) {
   auto* self = static_cast<EngineDownloads*>(data);
@@ -58,9 +70,15 @@ void EngineDownloads::on_failed(WebKitDownload*, GError* error, gpointer data) {
 void EngineDownloads::on_finished(WebKitDownload*, gpointer data) {
   auto* transfer = static_cast<Transfer*>(data);
   transfer->store.finished();
-  // The engine holds the download for the rest of this emission.
+  // Let go of the download once this emission is over: ours may be the last
+  // reference to it.
   auto& transfers = transfer->owner.transfers_;
-  std::erase_if(transfers, [transfer](const auto& held) { return held.get() == transfer; });
+  const auto held = std::find_if(transfers.begin(), transfers.end(),
+                                 [transfer](const auto& each) { return each.get() == transfer; });
+  if (held == transfers.end()) return;
+  held->release();
+  transfers.erase(held);
+  g_idle_add_once([](gpointer done) { delete static_cast<Transfer*>(done); }, transfer);
 }
 
 }  // namespace corvane::platform

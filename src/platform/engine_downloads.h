@@ -23,8 +23,8 @@ class EngineDownloads {
                   downloads::WebDownloadServices services);
   EngineDownloads(const EngineDownloads&) = delete;
   EngineDownloads& operator=(const EngineDownloads&) = delete;
-  // Transfers still running are left to the engine, their signals
-  // disconnected; their temporary files are removed.
+  // Cancels the transfers still running and removes their temporary files,
+  // without notifications.
   ~EngineDownloads();
 
  private:

@@ -160,11 +160,17 @@ TEST_F(DownloadsTest, EveryKindLandsInTheRememberedFolderUnderAFreeName) {
 
 TEST_F(DownloadsTest, WithoutARememberedFolderTheDownloadsFolderIsUsed) {
   const fs::path downloads = home_.home() / "Downloads";
-  fs::create_directories(downloads);
   ShellProcess shell(home_);
+  const json named_link = {{"kind", "link"}, {"href", "/files/plain.bin"}, {"download", "named.bin"}};
 
-  const RecordedNotification notice =
-      download({{"kind", "link"}, {"href", "/files/plain.bin"}, {"download", "named.bin"}}, 1);
+  // Missing, it is not created, and nothing goes elsewhere instead.
+  const RecordedNotification refused = download(named_link, 1);
+  EXPECT_EQ(refused.summary, "named.bin");
+  EXPECT_EQ(refused.body, "Preuzimanje nije uspelo: Pisanje nije uspelo: No such file or directory");
+  EXPECT_EQ(folder_entries(home_.home()), std::set<std::string>{});
+
+  fs::create_directories(downloads);
+  const RecordedNotification notice = download(named_link, 2);
   EXPECT_EQ(notice.summary, "named.bin");
   EXPECT_EQ(notice.body, downloads.native());
   EXPECT_EQ(read_file(downloads / "named.bin"), every_byte_value());
