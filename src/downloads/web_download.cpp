@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "downloads/download_folder.h"
@@ -28,7 +30,16 @@ std::optional<std::string> WebDownload::destination(std::string_view suggested_n
     return std::nullopt;
   }
   temporary_name_ = std::move(temporary).value();
-  return temporary_path();
+  // The engine writes from a process of its own, whose working folder may
+  // not be ours.
+  std::error_code no_working_folder;
+  std::filesystem::path path = std::filesystem::absolute(temporary_path(), no_working_folder);
+  if (no_working_folder) {
+    discard_temporary();
+    failure_ = "Pisanje nije uspelo: " + no_working_folder.message();
+    return std::nullopt;
+  }
+  return std::move(path).native();
 }
 
 void WebDownload::failed(std::string_view reason, bool cancelled) {

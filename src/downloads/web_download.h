@@ -36,8 +36,8 @@ class WebDownload {
   WebDownload(const WebDownload&) = delete;
   WebDownload& operator=(const WebDownload&) = delete;
 
-  // Where the engine writes `suggested_name`: a new, empty hidden file in the
-  // download folder (the remembered one, else the desktop's Downloads
+  // Where the engine writes `suggested_name`: the absolute path of a new,
+  // empty hidden file in the download folder (the remembered one, else the desktop's Downloads
   // folder). Nothing when none can be made; the transfer must then be
   // cancelled, and `finished` tells the user why.
   std::optional<std::string> destination(std::string_view suggested_name);

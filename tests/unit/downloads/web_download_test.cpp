@@ -86,6 +86,21 @@ TEST_F(WebDownloadTest, RememberedFolderWinsAndTakenNamesAreNumbered) {
   EXPECT_EQ(notifier_.posted[1].body, (scratch_ / "chosen").native());
 }
 
+// The remembered folder may be relative to the shell's working folder; the
+// engine, writing from a process of its own, gets an absolute path.
+TEST_F(WebDownloadTest, EngineGetsAnAbsolutePathForARelativeFolder) {
+  fs::create_directory(scratch_ / "chosen");
+  remember("chosen");
+  const fs::path working = fs::current_path();
+  fs::current_path(scratch_.path());
+  WebDownload download(services_);
+  const std::optional<std::string> path = download.destination("r.txt");
+  fs::current_path(working);
+  ASSERT_TRUE(path.has_value());
+  EXPECT_EQ(fs::path(*path).parent_path(), scratch_ / "chosen");
+  EXPECT_EQ(testing::entries(scratch_ / "chosen").size(), 1u);
+}
+
 // A file that appears under the name while the transfer runs is kept.
 TEST_F(WebDownloadTest, NameTakenDuringTheTransferIsNeverOverwritten) {
   WebDownload download(services_);
