@@ -42,3 +42,13 @@ function(corvane_add_subfolders)
     endif()
   endforeach()
 endfunction()
+
+# Registers the GoogleTest cases of a unit-test program with CTest, each with
+# the time limit of a unit test: 60 s is far beyond any case, so only a hang
+# reaches it. Extra arguments go to gtest_discover_tests (TEST_PREFIX ...).
+set(CORVANE_UNIT_TEST_TIMEOUT 60)
+function(corvane_unit_tests target)
+  gtest_discover_tests(${target} ${ARGN}
+    DISCOVERY_TIMEOUT 30
+    PROPERTIES TIMEOUT ${CORVANE_UNIT_TEST_TIMEOUT})
+endfunction()
