@@ -152,7 +152,8 @@ class Shell {
     engine_downloads_ = std::make_unique<platform::EngineDownloads>(
         runtime_->session(), main_window_->web_view(),
         downloads::WebDownloadServices{desktop_->folders, settings_->identity.app_id,
-                                       desktop_->notifier});
+                                       desktop_->notifier},
+        desktop_->disk_queue);
     if (assembly_.setup) {
       if (Result<void> done = assembly_.setup(handle_); !done) fail_setup(done.error());
     }

@@ -15,13 +15,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "common/notifier.h"
 #include "downloads/user_folders.h"
 
 namespace corvane::downloads {
 
-// What every such download works with; outlives the downloads.
+// What every such download works with. Each download keeps a copy; what it
+// refers to outlives the downloads.
 struct WebDownloadServices {
   const UserFolders& folders;
   std::string app_id;  // names the configuration folder of the remembered folder
@@ -30,7 +32,7 @@ struct WebDownloadServices {
 
 class WebDownload {
  public:
-  explicit WebDownload(const WebDownloadServices& services) : services_(services) {}
+  explicit WebDownload(WebDownloadServices services) : services_(std::move(services)) {}
   // Removes the temporary file of a transfer that never finished.
   ~WebDownload();
   WebDownload(const WebDownload&) = delete;
@@ -57,7 +59,7 @@ class WebDownload {
   void discard_temporary();
   void tell_failure(const std::string& reason) const;
 
-  const WebDownloadServices& services_;
+  const WebDownloadServices services_;
   std::string folder_;
   std::string name_;  // cleaned; numbered at the end when taken
   std::optional<std::string> temporary_name_;

@@ -10,14 +10,16 @@ namespace corvane::platform {
 struct EngineDownloads::Transfer {
   EngineDownloads& owner;
   GObjectPtr<WebKitDownload> download;
-  downloads::WebDownload store;
+  std::unique_ptr<downloads::WebDownload> store;
   std::vector<SignalConnection> connections;
 };
 
 EngineDownloads::EngineDownloads(WebKitNetworkSession* session, WebKitWebView* web_view,
-                                 downloads::WebDownloadServices services)
+                                 downloads::WebDownloadServices services,
+                                 bridge::TaskRunner& disk_queue)
     : web_view_(web_view),
       services_(std::move(services)),
+      disk_queue_(disk_queue),
       started_(connect_signal(session, "download-started", &on_started, this)) {}
 
 EngineDownloads::~EngineDownloads() {
@@ -35,7 +37,7 @@ void EngineDownloads::on_started(WebKitNetworkSession*, WebKitDownload* download
   auto* self = static_cast<EngineDownloads*>(data);
   if (webkit_download_get_web_view(download) != self->web_view_) return;
   auto* raw = new Transfer{*self, GObjectPtr<WebKitDownload>::retain(download),
-                           downloads::WebDownload(self->services_), {}};
+                           std::make_unique<downloads::WebDownload>(self->services_), {}};
   self->transfers_.emplace_back(raw);
   raw->connections.push_back(
       connect_signal(download, "decide-destination", &on_decide_destination, raw));
@@ -47,7 +49,7 @@ gboolean EngineDownloads::on_decide_destination(WebKitDownload* download,
                                                 const char* suggested_name, gpointer data) {
   auto* transfer = static_cast<Transfer*>(data);
   const std::optional<std::string> destination =
-      transfer->store.destination(suggested_name != nullptr ? suggested_name : "");
+      transfer->store->destination(suggested_name != nullptr ? suggested_name : "");
   if (!destination) {
     // Ends in "failed" and "finished", which may delete `transfer`.
     webkit_download_cancel(download);
@@ -64,12 +66,15 @@ void EngineDownloads::on_failed(WebKitDownload*, GError* error, gpointer data) {
   auto* transfer = static_cast<Transfer*>(data);
   const bool cancelled =
       g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER);
-  transfer->store.failed(error->message, cancelled);
+  transfer->store->failed(error->message, cancelled);
 }
 
 void EngineDownloads::on_finished(WebKitDownload*, gpointer data) {
   auto* transfer = static_cast<Transfer*>(data);
-  transfer->store.finished();
+  // The last step may copy the whole file (on file systems without links):
+  // off the main thread, in turn with the page's own saves.
+  transfer->owner.disk_queue_.post(
+      [store = std::move(transfer->store)] { store->finished(); });
   // Let go of the download once this emission is over: ours may be the last
   // reference to it.
   auto& transfers = transfer->owner.transfers_;

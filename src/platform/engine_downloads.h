@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "bridge/task_runner.h"
 #include "downloads/web_download.h"
 #include "platform/gobject_ptr.h"
 
@@ -18,9 +19,11 @@ namespace corvane::platform {
 
 class EngineDownloads {
  public:
-  // `session` is the web view's network session; `services` outlive this.
+  // `session` is the web view's network session. `services` and
+  // `disk_queue` (one worker, which names the finished files) outlive this;
+  // the queue runs its last tasks before `services` go.
   EngineDownloads(WebKitNetworkSession* session, WebKitWebView* web_view,
-                  downloads::WebDownloadServices services);
+                  downloads::WebDownloadServices services, bridge::TaskRunner& disk_queue);
   EngineDownloads(const EngineDownloads&) = delete;
   EngineDownloads& operator=(const EngineDownloads&) = delete;
   // Cancels the transfers still running and removes their temporary files,
@@ -38,6 +41,7 @@ class EngineDownloads {
 
   WebKitWebView* web_view_;
   downloads::WebDownloadServices services_;
+  bridge::TaskRunner& disk_queue_;
   std::vector<std::unique_ptr<Transfer>> transfers_;
   SignalConnection started_;
 };

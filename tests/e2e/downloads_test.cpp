@@ -16,6 +16,7 @@
 #include "harness/files.h"
 #include "harness/harness.h"
 #include "harness/notification_recorder.h"
+#include "harness/shell_test.h"
 
 namespace corvane::e2e {
 namespace {
@@ -43,7 +44,7 @@ std::string base64(const std::string& bytes) {
 }
 
 // The service page and its files; the page takes its steps from `next`.
-class DownloadsTest : public ::testing::Test {
+class DownloadsTest : public ShellTest {
  protected:
   DownloadsTest() {
     service_.route("/", "downloads/index.html");
@@ -83,7 +84,7 @@ class DownloadsTest : public ::testing::Test {
       std::lock_guard lock(mutex_);
       steps_.push_back(std::move(step));
     }
-    const std::optional<Report> acted = service_.wait_for_report("acted");
+    const std::optional<Report> acted = wait("acted");
     ASSERT_TRUE(acted.has_value()) << "the page took no step";
     // The window stays on the service page.
     EXPECT_EQ(acted->body["location"], TestService::https_origin() + "/");
@@ -101,8 +102,6 @@ class DownloadsTest : public ::testing::Test {
     return seen.back();
   }
 
-  TestService service_;
-  TempHome home_;
   NotificationRecorder notifications_;
   std::mutex mutex_;
   std::deque<json> steps_;
@@ -112,7 +111,7 @@ TEST_F(DownloadsTest, EveryKindLandsInTheRememberedFolderUnderAFreeName) {
   const fs::path chosen = home_.root() / "chosen";
   fs::create_directories(chosen);
   remember(chosen);
-  ShellProcess shell(home_);
+  start_shell();
 
   struct Case {
     json step;
@@ -153,14 +152,15 @@ TEST_F(DownloadsTest, EveryKindLandsInTheRememberedFolderUnderAFreeName) {
   EXPECT_TRUE(failure.body.starts_with("Preuzimanje nije uspelo: ")) << failure.body;
   EXPECT_EQ(folder_entries(chosen), expected);
 
-  // Nothing went to the home folder or a Downloads folder beside it.
-  EXPECT_EQ(folder_entries(home_.home()), std::set<std::string>{});
-  EXPECT_TRUE(shell.running());
+  // Nothing went to the home folder or its Downloads folder.
+  EXPECT_EQ(folder_entries(downloads()), std::set<std::string>{});
+  EXPECT_EQ(folder_entries(home_.home()), std::set<std::string>{"Downloads"});
+  EXPECT_TRUE(shell_->running());
 }
 
 TEST_F(DownloadsTest, WithoutARememberedFolderTheDownloadsFolderIsUsed) {
-  const fs::path downloads = home_.home() / "Downloads";
-  ShellProcess shell(home_);
+  fs::remove(downloads());
+  start_shell();
   const json named_link = {{"kind", "link"}, {"href", "/files/plain.bin"}, {"download", "named.bin"}};
 
   // Missing, it is not created, and nothing goes elsewhere instead.
@@ -169,13 +169,29 @@ TEST_F(DownloadsTest, WithoutARememberedFolderTheDownloadsFolderIsUsed) {
   EXPECT_EQ(refused.body, "Preuzimanje nije uspelo: Pisanje nije uspelo: No such file or directory");
   EXPECT_EQ(folder_entries(home_.home()), std::set<std::string>{});
 
-  fs::create_directories(downloads);
+  fs::create_directories(downloads());
   const RecordedNotification notice = download(named_link, 2);
   EXPECT_EQ(notice.summary, "named.bin");
-  EXPECT_EQ(notice.body, downloads.native());
-  EXPECT_EQ(read_file(downloads / "named.bin"), every_byte_value());
-  EXPECT_EQ(folder_entries(downloads), std::set<std::string>{"named.bin"});
+  EXPECT_EQ(notice.body, downloads().native());
+  EXPECT_EQ(read_file(downloads() / "named.bin"), every_byte_value());
+  EXPECT_EQ(folder_entries(downloads()), std::set<std::string>{"named.bin"});
   EXPECT_EQ(folder_entries(home_.home()), std::set<std::string>{"Downloads"});
+}
+
+// The desktop names its Downloads folder in user-dirs.dirs.
+TEST_F(DownloadsTest, TheDesktopsDownloadsFolderIsUsed) {
+  const fs::path named = home_.home() / "Preuzimanja";
+  fs::create_directories(named);
+  fs::create_directories(home_.config());
+  std::ofstream(home_.config() / "user-dirs.dirs") << "XDG_DOWNLOAD_DIR=\"$HOME/Preuzimanja\"\n";
+  start_shell();
+
+  const RecordedNotification notice =
+      download({{"kind", "link"}, {"href", "/files/attachment"}}, 1);
+  EXPECT_EQ(notice.summary, "report.txt");
+  EXPECT_EQ(notice.body, named.native());
+  EXPECT_EQ(read_file(named / "report.txt"), "attached text\n");
+  EXPECT_EQ(folder_entries(downloads()), std::set<std::string>{});
 }
 
 }  // namespace
