@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bridge/command_service.h"
@@ -19,6 +20,7 @@
 #include "common/app_handle.h"
 #include "downloads/download_commands.h"
 #include "downloads/user_folders.h"
+#include "platform/dbus_notifier.h"
 #include "platform/gtk_folder_picker.h"
 #include "platform/main_window.h"
 
@@ -27,8 +29,12 @@ namespace corvane::app {
 // The platform's side of the core's service interfaces, made once the
 // toolkit is up and kept for the whole run.
 struct DesktopServices {
+  explicit DesktopServices(platform::DbusNotifier desktop_notifier)
+      : notifier(std::move(desktop_notifier)) {}
+
   downloads::UserFolders folders;
   platform::GtkFolderPicker picker;
+  platform::DbusNotifier notifier;
   // The download commands' disk work, one task at a time in call order.
   // Last, so its queued saves finish before what they use is gone.
   bridge::TaskRunner disk_queue{1};

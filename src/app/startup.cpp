@@ -14,6 +14,7 @@
 #include "app/shell_parts.h"
 #include "bridge/task_runner.h"
 #include "downloads/user_folders.h"
+#include "platform/engine_downloads.h"
 #include "platform/gobject_ptr.h"
 #include "platform/main_window.h"
 #include "platform/web_runtime.h"
@@ -67,6 +68,7 @@ class Shell {
                                          static_cast<int>(arguments.size()) - 1, arguments.data());
     tell_features("exit");
     windows_->remove(kMainWindowLabel);
+    engine_downloads_.reset();
     main_window_.reset();
     connections_.clear();
     application_.reset();
@@ -137,7 +139,8 @@ class Shell {
     if (!self->started_) self->start();
   }
 
-  // Step 8, exactly once: the main window, then the setup step.
+  // Step 8, exactly once: the main window, the command services and the
+  // handling of the web view's own downloads, then the setup step.
   void start() {
     started_ = true;
     const settings::WindowSettings* window_settings = settings_->window(kMainWindowLabel);
@@ -149,6 +152,11 @@ class Shell {
     main_window_ = std::move(window).value();
     windows_->add(window_settings->label, main_window_.get());
     register_services();
+    engine_downloads_ = std::make_unique<platform::EngineDownloads>(
+        runtime_->session(), main_window_->web_view(),
+        downloads::WebDownloadServices{desktop_->folders, settings_->identity.app_id,
+                                       desktop_->notifier},
+        desktop_->disk_queue);
     if (assembly_.setup) {
       if (Result<void> done = assembly_.setup(handle_); !done) fail_setup(done.error());
     }
@@ -159,7 +167,8 @@ class Shell {
   // exists. The page's first call cannot arrive before: it comes through the
   // main loop, which this runs on.
   void register_services() {
-    desktop_ = std::make_unique<DesktopServices>();
+    desktop_ = std::make_unique<DesktopServices>(
+        platform::DbusNotifier(settings_->identity.product_name, settings_->identity.app_id));
     const ServiceContext context{handle_, bridge::TaskRunner::shared(), application_.get(),
                                  *main_window_, *desktop_};
     for (const ServiceRegistration& registration : assembly_.services) {
@@ -188,6 +197,7 @@ class Shell {
   std::shared_ptr<bridge::Bridge> bridge_;
   std::unique_ptr<DesktopServices> desktop_;
   std::unique_ptr<platform::MainWindow> main_window_;
+  std::unique_ptr<platform::EngineDownloads> engine_downloads_;
   std::vector<platform::SignalConnection> connections_;
   bool started_ = false;
 };

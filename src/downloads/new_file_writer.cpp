@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <optional>
 
 #include "downloads/file_names.h"
@@ -59,11 +60,14 @@ Result<PendingFile> write_temporary(int dir_fd, std::span<const std::uint8_t> by
   return pending;
 }
 
+// Writes the whole content once more into `target_fd`; returns 0 or an errno.
+using WriteAgain = std::function<int(int target_fd)>;
+
 // Gives the complete file the name `name` unless something already has it.
 // Returns 0, EEXIST when the name is taken, or another errno. A hidden
 // temporary that was renamed (not linked) loses its name in `pending`.
 int link_under(int dir_fd, PendingFile& pending, const std::string& name,
-               std::span<const std::uint8_t> bytes, const FileWriteHooks& hooks) {
+               const WriteAgain& write_again, const FileWriteHooks& hooks) {
   if (pending.temporary_name.empty()) {
     char fd_path[32];
     std::snprintf(fd_path, sizeof fd_path, "/proc/self/fd/%d", pending.fd.get());
@@ -92,37 +96,25 @@ int link_under(int dir_fd, PendingFile& pending, const std::string& name,
   UniqueFd target(
       ::openat(dir_fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666));
   if (!target.valid()) return errno;
-  int error = write_all(target.get(), bytes, hooks);
+  int error = write_again(target.get());
   if (error == 0) error = target.close();
   if (error != 0) ::unlinkat(dir_fd, name.c_str(), 0);
   return error;
 }
 
-}  // namespace
-
-Result<std::string> write_new_file(std::string_view folder, std::string_view name,
-                                   std::span<const std::uint8_t> bytes,
-                                   const FileWriteHooks& hooks) {
-  if (contains_nul(name)) return fail(std::string(kNulInName));
-  if (contains_nul(folder)) return fail(std::string(kNulInName));
-
-  UniqueFd dir(::open(std::string(folder).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (!dir.valid()) return fail(system_error_text(errno));
-
-  Result<PendingFile> pending = write_temporary(dir.get(), bytes, hooks);
-  if (!pending) return fail(pending.error());
-
+// Links the complete file under `name` or the first free numbered name and
+// drops the temporary name; on failure nothing of it stays in the folder.
+Result<std::string> link_under_free_name(int dir_fd, PendingFile& pending, std::string_view name,
+                                         const WriteAgain& write_again,
+                                         const FileWriteHooks& hooks) {
   auto discard_temporary = [&] {
-    if (!pending->temporary_name.empty()) {
-      ::unlinkat(dir.get(), pending->temporary_name.c_str(), 0);
-    }
+    if (!pending.temporary_name.empty()) ::unlinkat(dir_fd, pending.temporary_name.c_str(), 0);
   };
-
   for (std::uint64_t number = 0;; ++number) {
     std::string candidate = numbered_file_name(name, number);
-    if (name_taken(dir.get(), candidate)) continue;
+    if (name_taken(dir_fd, candidate)) continue;
     if (hooks.before_link) hooks.before_link(candidate);
-    const int error = link_under(dir.get(), pending.value(), candidate, bytes, hooks);
+    const int error = link_under(dir_fd, pending, candidate, write_again, hooks);
     if (error == EEXIST) continue;
     if (error != 0) {
       discard_temporary();
@@ -131,12 +123,63 @@ Result<std::string> write_new_file(std::string_view folder, std::string_view nam
     // The bytes are under their final name now; a hidden name left is only
     // a second link to them.
     discard_temporary();
-    if (const int close_error = pending.value().fd.close(); close_error != 0) {
-      ::unlinkat(dir.get(), candidate.c_str(), 0);
+    if (const int close_error = pending.fd.close(); close_error != 0) {
+      ::unlinkat(dir_fd, candidate.c_str(), 0);
       return fail(system_error_text(close_error));
     }
     return candidate;
   }
+}
+
+Result<UniqueFd> open_folder(std::string_view folder) {
+  if (contains_nul(folder)) return fail(std::string(kNulInName));
+  UniqueFd dir(::open(std::string(folder).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.valid()) return fail(system_error_text(errno));
+  return dir;
+}
+
+}  // namespace
+
+Result<std::string> write_new_file(std::string_view folder, std::string_view name,
+                                   std::span<const std::uint8_t> bytes,
+                                   const FileWriteHooks& hooks) {
+  if (contains_nul(name)) return fail(std::string(kNulInName));
+  Result<UniqueFd> dir = open_folder(folder);
+  if (!dir) return fail(dir.error());
+
+  Result<PendingFile> pending = write_temporary(dir->get(), bytes, hooks);
+  if (!pending) return fail(pending.error());
+  return link_under_free_name(dir->get(), pending.value(), name, [&](int target_fd) {
+    return write_all(target_fd, bytes, hooks);
+  }, hooks);
+}
+
+Result<std::string> create_temporary_file(std::string_view folder) {
+  Result<UniqueFd> dir = open_folder(folder);
+  if (!dir) return fail(dir.error());
+  std::string name;
+  if (!create_hidden_temporary(dir->get(), "download", name).valid()) {
+    return fail(system_error_text(errno));
+  }
+  return name;
+}
+
+Result<std::string> name_complete_file(std::string_view folder, std::string_view temporary_name,
+                                       std::string_view name, const FileWriteHooks& hooks) {
+  if (contains_nul(name) || contains_nul(temporary_name)) return fail(std::string(kNulInName));
+  Result<UniqueFd> dir = open_folder(folder);
+  if (!dir) return fail(dir.error());
+  PendingFile pending{UniqueFd(::openat(dir->get(), std::string(temporary_name).c_str(),
+                                        O_RDONLY | O_CLOEXEC | O_NOFOLLOW)),
+                      std::string(temporary_name)};
+  if (!pending.fd.valid()) {
+    const int error = errno;
+    ::unlinkat(dir->get(), pending.temporary_name.c_str(), 0);
+    return fail(system_error_text(error));
+  }
+  return link_under_free_name(dir->get(), pending, name, [&](int target_fd) {
+    return copy_all(pending.fd.get(), target_fd, hooks);
+  }, hooks);
 }
 
 }  // namespace corvane::downloads

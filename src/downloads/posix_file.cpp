@@ -81,6 +81,19 @@ int write_all(int fd, std::span<const std::uint8_t> bytes, const FileWriteHooks&
   return 0;
 }
 
+int copy_all(int from_fd, int to_fd, const FileWriteHooks& hooks) {
+  std::uint8_t chunk[1 << 16];
+  for (off_t offset = 0;;) {
+    const ssize_t count = ::pread(from_fd, chunk, sizeof chunk, offset);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return errno;
+    if (count == 0) return 0;
+    const std::span<const std::uint8_t> read{chunk, static_cast<std::size_t>(count)};
+    if (const int error = write_all(to_fd, read, hooks); error != 0) return error;
+    offset += count;
+  }
+}
+
 UniqueFd create_hidden_temporary(int dir_fd, std::string_view stem, std::string& name) {
   static thread_local std::mt19937_64 generator{std::random_device{}()};
   constexpr int kAttempts = 64;

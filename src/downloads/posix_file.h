@@ -53,6 +53,10 @@ std::optional<std::string> read_regular_file(std::string_view path);
 // Returns 0 or the errno of the failure.
 int write_all(int fd, std::span<const std::uint8_t> bytes, const FileWriteHooks& hooks);
 
+// Writes the whole content of the file `from_fd` (read from its start,
+// whatever its offset) into `to_fd`. Returns 0 or the errno of the failure.
+int copy_all(int from_fd, int to_fd, const FileWriteHooks& hooks);
+
 // Creates a new hidden file ".{stem}.{random}.tmp" in `dir_fd`, exclusively,
 // with mode 0666 less the umask. On success `name` holds its name.
 // Returns the descriptor or -1 with errno set.

@@ -53,6 +53,7 @@ struct TestService::Impl {
   std::vector<RecordedRequest> requests;
   std::vector<Report> reports;
   std::map<std::string, Handler> handlers;
+  std::map<std::string, std::size_t> cut_offs;
 
   static void on_request(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*,
                          gpointer data) {
@@ -88,10 +89,12 @@ struct TestService::Impl {
     RecordedRequest request = record(message);
     const std::string path = path_text;
     Handler handler;
+    std::optional<std::size_t> cut_after;
     {
       std::lock_guard lock(mutex);
       requests.push_back(request);
       if (auto found = handlers.find(path); found != handlers.end()) handler = found->second;
+      if (auto found = cut_offs.find(path); found != cut_offs.end()) cut_after = found->second;
     }
     changed.notify_all();
 
@@ -109,7 +112,7 @@ struct TestService::Impl {
     } else {
       response = serve_file(path);
     }
-    send(message, response);
+    send(message, response, cut_after);
   }
 
   Response serve_file(const std::string& path) const {
@@ -122,14 +125,35 @@ struct TestService::Impl {
     return {200, content_type_for(file), std::move(*content), {}};
   }
 
-  static void send(SoupServerMessage* message, const Response& response) {
+  // The announced length is never reached: once the first part is on the
+  // wire, the connection is shut down under the server.
+  static void send_cut_off(SoupServerMessage* message, const Response& response,
+                           std::size_t sent_size) {
+    SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
+    soup_message_headers_set_content_type(headers, response.content_type.c_str(), nullptr);
+    soup_message_headers_set_content_length(headers, static_cast<goffset>(response.body.size()));
+    const std::size_t sent = std::min(sent_size, response.body.size());
+    soup_message_body_append(soup_server_message_get_response_body(message), SOUP_MEMORY_COPY,
+                             response.body.data(), sent);
+    g_signal_connect(message, "wrote-body-data",
+                     G_CALLBACK(+[](SoupServerMessage* written, guint, gpointer) {
+                       g_socket_shutdown(soup_server_message_get_socket(written), TRUE, TRUE,
+                                         nullptr);
+                     }),
+                     nullptr);
+  }
+
+  static void send(SoupServerMessage* message, const Response& response,
+                   std::optional<std::size_t> cut_after) {
     SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
     for (const auto& [name, value] : response.headers) {
       soup_message_headers_append(headers, name.c_str(), value.c_str());
     }
     soup_message_headers_replace(headers, "Cache-Control", "no-store");
     soup_server_message_set_status(message, static_cast<guint>(response.status), nullptr);
-    if (response.status != 204) {
+    if (cut_after) {
+      send_cut_off(message, response, *cut_after);
+    } else if (response.status != 204) {
       soup_server_message_set_response(message, response.content_type.c_str(), SOUP_MEMORY_COPY,
                                        response.body.data(), response.body.size());
     }
@@ -225,6 +249,11 @@ void TestService::route(const std::string& path, const std::string& page) {
 void TestService::route(const std::string& path, Handler handler) {
   std::lock_guard lock(impl_->mutex);
   impl_->handlers[path] = std::move(handler);
+}
+
+void TestService::cut_off(const std::string& path, std::size_t sent) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->cut_offs[path] = sent;
 }
 
 std::vector<RecordedRequest> TestService::requests() const {

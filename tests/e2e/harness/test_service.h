@@ -83,6 +83,11 @@ class TestService {
   // Answers requests for `path` (without query) with `handler`, on the service thread.
   void route(const std::string& path, Handler handler);
 
+  // Answers for `path` announce their whole body (Content-Length) but send
+  // only its first `sent` bytes before the connection is dropped: a transfer
+  // cut off mid-body.
+  void cut_off(const std::string& path, std::size_t sent);
+
   std::vector<RecordedRequest> requests() const;
   // The first recorded request (past or future) for which `match` holds.
   std::optional<RecordedRequest> wait_for_request(

@@ -52,22 +52,24 @@ class NewFileWriter : public ::testing::TestWithParam<Route> {
   ScratchFolder scratch_;
 };
 
+std::string route_name(const ::testing::TestParamInfo<Route>& route) {
+  switch (route.param) {
+    case Route::kUnnamed:
+      return "Unnamed";
+    case Route::kHiddenLinked:
+      return "HiddenLinked";
+    case Route::kHiddenRenamed:
+      return "HiddenRenamed";
+    case Route::kHiddenRewritten:
+      return "HiddenRewritten";
+  }
+  return "Unknown";
+}
+
 INSTANTIATE_TEST_SUITE_P(Routes, NewFileWriter,
                          ::testing::Values(Route::kUnnamed, Route::kHiddenLinked,
                                            Route::kHiddenRenamed, Route::kHiddenRewritten),
-                         [](const auto& route) {
-                           switch (route.param) {
-                             case Route::kUnnamed:
-                               return "Unnamed";
-                             case Route::kHiddenLinked:
-                               return "HiddenLinked";
-                             case Route::kHiddenRenamed:
-                               return "HiddenRenamed";
-                             case Route::kHiddenRewritten:
-                               return "HiddenRewritten";
-                           }
-                           return "Unknown";
-                         });
+                         route_name);
 
 TEST_P(NewFileWriter, WritesTheBytesUnderTheNameWithNewFilePermissions) {
   const mode_t previous = ::umask(027);
@@ -199,6 +201,84 @@ TEST_P(NewFileWriter, FullFileSystemLeavesNothing) {
   });
   if (outcome.rfind("skip: ", 0) == 0) GTEST_SKIP() << "no private tmpfs here: " << outcome;
   EXPECT_EQ(outcome, "No space left on device small:small.txt");
+}
+
+// The last step for content written over time into a hidden temporary
+// file, on each route a file system may need.
+class NameCompleteFile : public ::testing::TestWithParam<Route> {
+ protected:
+  FileWriteHooks hooks() const { return hooks_for(GetParam()); }
+  std::string temporary(const std::string& content) {
+    Result<std::string> name = create_temporary_file(scratch_.path().native());
+    EXPECT_TRUE(name.ok()) << name.error();
+    testing::write_text(scratch_ / *name, content);
+    return *name;
+  }
+
+  ScratchFolder scratch_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Routes, NameCompleteFile,
+                         ::testing::Values(Route::kHiddenLinked, Route::kHiddenRenamed,
+                                           Route::kHiddenRewritten),
+                         route_name);
+
+TEST_P(NameCompleteFile, TemporaryIsHiddenEmptyAndFresh) {
+  const std::string first = temporary("");
+  const std::string second = temporary("");
+  EXPECT_NE(first, second);
+  EXPECT_EQ(first.front(), '.');
+  EXPECT_TRUE(first.ends_with(".tmp"));
+  EXPECT_EQ(fs::file_size(scratch_ / first), 0u);
+}
+
+TEST_P(NameCompleteFile, GivesTheNameAndLeavesOnlyTheFile) {
+  const std::string hidden = temporary(std::string("%PDF\0\xff", 6));
+  const Result<std::string> named =
+      name_complete_file(scratch_.path().native(), hidden, "report.pdf", hooks());
+  ASSERT_TRUE(named.ok()) << named.error();
+  EXPECT_EQ(*named, "report.pdf");
+  EXPECT_EQ(testing::read_text(scratch_ / "report.pdf"), std::string("%PDF\0\xff", 6));
+  EXPECT_EQ(testing::entries(scratch_.path()), std::vector<std::string>{"report.pdf"});
+}
+
+// Another program takes the free name between the test and the naming:
+// its file stays as it is and the download goes on to the next number.
+TEST_P(NameCompleteFile, NameTakenMeanwhileGetsTheNextNumber) {
+  testing::write_text(scratch_ / "data.csv", "older");
+  const std::string hidden = temporary("mine");
+  FileWriteHooks racing = hooks();
+  std::vector<std::string> raced;
+  racing.before_link = [&](const std::string& candidate) {
+    if (raced.empty()) {
+      raced.push_back(candidate);
+      testing::write_text(scratch_ / candidate, "other program");
+    }
+  };
+  const Result<std::string> named =
+      name_complete_file(scratch_.path().native(), hidden, "data.csv", racing);
+  ASSERT_TRUE(named.ok()) << named.error();
+  EXPECT_EQ(raced, std::vector<std::string>{"data (1).csv"});
+  EXPECT_EQ(*named, "data (2).csv");
+  EXPECT_EQ(testing::read_text(scratch_ / "data.csv"), "older");
+  EXPECT_EQ(testing::read_text(scratch_ / "data (1).csv"), "other program");
+  EXPECT_EQ(testing::read_text(scratch_ / "data (2).csv"), "mine");
+  EXPECT_EQ(testing::entries(scratch_.path()).size(), 3u);
+}
+
+TEST_P(NameCompleteFile, FailureLeavesNeitherNameNorTemporary) {
+  const std::string hidden = temporary("content");
+  const Result<std::string> named =
+      name_complete_file(scratch_.path().native(), hidden, std::string(300, 'n'), hooks());
+  ASSERT_FALSE(named.ok());
+  EXPECT_EQ(named.error(), "File name too long");
+  EXPECT_TRUE(testing::entries(scratch_.path()).empty());
+
+  const Result<std::string> vanished =
+      name_complete_file(scratch_.path().native(), hidden, "a.txt", hooks());
+  ASSERT_FALSE(vanished.ok());
+  EXPECT_EQ(vanished.error(), "No such file or directory");
+  EXPECT_TRUE(testing::entries(scratch_.path()).empty());
 }
 
 }  // namespace
