@@ -201,6 +201,11 @@ TEST_F(Notifications, LinksForANewWindowOpenNothing) {
     ASSERT_TRUE(seen) << n;
     EXPECT_TRUE(seen->body["cancelled"].get<bool>()) << seen->body;
   }
+  // A link whose clicks never reach the shims: the engine itself opens
+  // nothing for a Ctrl- or Shift-click either.
+  click(page, l["stopped"], "ctrl");
+  click(page, l["stopped"], "shift");
+  ASSERT_TRUE(service_.wait_for_report("click-5"));
   // The plain link navigates as usual; it is the first page to open.
   click(page, l["plain"]);
   const auto opened = service_.wait_for_report("opened");
@@ -209,6 +214,7 @@ TEST_F(Notifications, LinksForANewWindowOpenNothing) {
   for (const RecordedRequest& request : service_.requests()) {
     EXPECT_EQ(request.path.find("via=blank"), std::string::npos) << request.path;
     EXPECT_EQ(request.path.find("via=modified"), std::string::npos) << request.path;
+    EXPECT_EQ(request.path.find("via=stopped"), std::string::npos) << request.path;
   }
   EXPECT_TRUE(browser.opened().empty());
   EXPECT_EQ(shell_windows(shell.pid()), std::vector<std::string>{std::to_string(*window)});
