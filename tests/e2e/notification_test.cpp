@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -27,7 +30,7 @@ json not_found(const std::string& command) {
   return {{"ok", false}, {"error", "Command " + command + " not found"}};
 }
 
-// The visible windows of the shell, in xdotool's words.
+// The visible windows of a process, in xdotool's words.
 std::vector<std::string> shell_windows(pid_t pid) {
   const CommandResult found =
       run_command({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)});
@@ -218,6 +221,38 @@ TEST_F(Notifications, LinksForANewWindowOpenNothing) {
   }
   EXPECT_TRUE(browser.opened().empty());
   EXPECT_EQ(shell_windows(shell.pid()), std::vector<std::string>{std::to_string(*window)});
+}
+
+// A notification as a desktop shows it, with a real notification server from
+// Debian when one is installed (it is not a build dependency). With
+// NOTIFICATION_SCREENSHOTS=<folder>, the screen is saved there.
+TEST_F(Notifications, ADesktopServerShowsIt) {
+  const std::filesystem::path daemon = "/usr/lib/notification-daemon/notification-daemon";
+  if (!std::filesystem::exists(daemon)) GTEST_SKIP() << "no " << daemon;
+  ShellOptions server_program;
+  server_program.program = daemon;
+  ShellProcess server(home_, server_program);
+  for (int i = 0; i < 100; ++i) {
+    const CommandResult owned = run_command(
+        {"gdbus", "call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
+         "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus.NameHasOwner",
+         "org.freedesktop.Notifications"});
+    if (owned.output.find("true") != std::string::npos) break;
+    std::this_thread::sleep_for(50ms);
+  }
+  service_.route("/", "notification/desktop.html");
+  ShellProcess shell(home_);
+  ASSERT_TRUE(service_.wait_for_report("sent")) << shell.standard_error();
+  std::vector<std::string> popups;
+  for (int i = 0; i < 100 && popups.empty(); ++i) {
+    popups = shell_windows(server.pid());
+    if (popups.empty()) std::this_thread::sleep_for(100ms);
+  }
+  EXPECT_EQ(popups.size(), 1U);
+  if (const char* folder = std::getenv("NOTIFICATION_SCREENSHOTS")) {
+    std::this_thread::sleep_for(500ms);  // the popup's fade-in
+    screenshot(std::filesystem::path(folder) / "desktop-notification.png");
+  }
 }
 
 }  // namespace
