@@ -13,10 +13,10 @@ NotificationService::NotificationService(Notifier& notifier, std::string product
 
 void NotificationService::handle(std::string_view command, PageCommandCall call) {
   if (command == "notify") {
-    runner_->post([this, call = std::move(call)]() mutable {
+    runner_->post([notifier = notifier_, untitled = product_name_, call = std::move(call)]() mutable {
       auto record = decode_notify_arguments(call.payload);
       if (!record) return std::move(call.reply).reject(record.error());
-      notifier_->post(desktop_notification(std::move(record).value(), product_name_));
+      notifier->post(desktop_notification(std::move(record).value(), untitled));
       std::move(call.reply).resolve_null();
     });
   } else if (command == "request_permission") {
