@@ -24,7 +24,7 @@
       if (permission !== 'default') return permission === 'granted';
       return call('is_permission_granted');
     },
-    /** @returns {Promise<string>} "granted", "denied" or "default". */
+    /** @returns {Promise<string>} The shell's answer, "granted" here. */
     requestPermission: () => window.Notification.requestPermission(),
     /**
      * Shows a notification: `{ title, body, sound, ... }`, or just its title.
