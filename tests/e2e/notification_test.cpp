@@ -59,7 +59,10 @@ TEST_F(Notifications, ServicePageNotifiesAndItsOtherShimsDoNothing) {
     ASSERT_TRUE(r.contains(key)) << key << " in " << r;
   }
 
-  EXPECT_EQ(r["permissionAtStart"], "default");
+  // "default" until the shim's query is answered, which may be before the
+  // page's first script: either reading is right at the start.
+  EXPECT_TRUE(r["permissionAtStart"] == "default" || r["permissionAtStart"] == "granted")
+      << r["permissionAtStart"];
   EXPECT_EQ(r["permissionAfterLoad"], "granted");
   EXPECT_EQ(r["requestPermission"], json({{"ok", true}, {"value", "granted"}}));
   EXPECT_EQ(r["assignPermission"], "Readonly property");
