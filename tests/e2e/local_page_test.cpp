@@ -63,9 +63,13 @@ TEST(LocalPage, EveryPathShowsThePlaceholderThenReturnsToTheServiceRoot) {
 
   for (std::size_t step = 0; step < paths.size(); ++step) {
     SCOPED_TRACE(paths[step]);
-    ASSERT_TRUE(service.wait_for_report("leaving-" + std::to_string(step))) << shell.standard_error();
-    const Clock::time_point left = Clock::now();
+    const std::optional<Report> leaving = service.wait_for_report("leaving-" + std::to_string(step));
+    ASSERT_TRUE(leaving) << shell.standard_error();
     service.clear();
+    const auto redirected = [&service] {
+      return service.wait_for_request([](const RecordedRequest& request) { return request.path == "/"; },
+                                      0ms);
+    };
     if (step == 0) {
       // The placeholder as the user sees it: the violet page over the whole content.
       const std::optional<WindowId> window = wait_for_window(shell.pid());
@@ -74,21 +78,24 @@ TEST(LocalPage, EveryPathShowsThePlaceholderThenReturnsToTheServiceRoot) {
       ASSERT_TRUE(geometry);
       const int x = geometry->x + geometry->width / 4;
       const int y = geometry->y + geometry->height / 2;
+      // Looked for while the placeholder is up, that is until its redirect.
       bool violet = false;
-      while (!violet && Clock::now() - left < 1400ms) {
+      const Clock::time_point give_up = Clock::now() + 15s;
+      while (!violet && !redirected() && Clock::now() < give_up) {
         ASSERT_TRUE(screenshot("/tmp/local-page.png"));
         violet = pixel("/tmp/local-page.png", x, y) == "srgb(90,79,229)";
       }
       EXPECT_TRUE(violet) << pixel("/tmp/local-page.png", x, y);
     }
     // The redirect waits 1500 ms from the placeholder's script, which runs
-    // after the service page reported that it was leaving.
+    // after the service page reported that it was leaving (both times as the
+    // service saw the requests).
     const std::optional<RecordedRequest> root =
         service.wait_for_request([](const RecordedRequest& request) { return request.path == "/"; }, 15s);
     ASSERT_TRUE(root);
     EXPECT_EQ(root->method, "GET");
     EXPECT_TRUE(root->tls);
-    EXPECT_GE(Clock::now() - left, 1500ms);
+    EXPECT_GE(root->received - leaving->request.received, 1500ms);
   }
   const std::optional<Report> back = service.wait_for_report("back");
   ASSERT_TRUE(back);

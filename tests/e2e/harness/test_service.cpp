@@ -69,6 +69,7 @@ struct TestService::Impl {
       request.path += std::string("?") + query;
     }
     request.tls = std::string(g_uri_get_scheme(uri)) == "https";
+    request.received = std::chrono::steady_clock::now();
     SoupMessageHeadersIter iter;
     soup_message_headers_iter_init(&iter, soup_server_message_get_request_headers(message));
     const char* name = nullptr;

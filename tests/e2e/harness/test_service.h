@@ -41,6 +41,9 @@ struct RecordedRequest {
   std::map<std::string, std::string> headers;  // names in lower case
   std::string body;
   bool tls = false;
+  // When the service read it; for intervals the page's timers set, measured
+  // without the test's own scheduling in them.
+  std::chrono::steady_clock::time_point received;
 
   // The header's value, or "" when absent; `name` in lower case.
   std::string header(const std::string& name) const;
