@@ -53,7 +53,8 @@ EventBus::Listener sign_in_listener(AppHandle app);
 Result<void> install_default_menu(GtkApplication* application, const AppHandle& app);
 
 // Installers run in order on the main web view before it loads the start
-// address: the local origin and the transport of `bridge`.
+// address: the local origin, the transport of `bridge`, the recovery from
+// load failures and web-process ends.
 std::vector<platform::WebViewInstaller> web_view_installers(const AppHandle& app,
                                                              std::shared_ptr<bridge::Bridge> bridge);
 

@@ -4,6 +4,7 @@
 #include "bridge/bridge_key.h"
 #include "platform/bridge_transport.h"
 #include "platform/local_scheme.h"
+#include "platform/service_recovery_wiring.h"
 
 namespace corvane::app {
 
@@ -29,13 +30,21 @@ platform::WebViewInstaller page_bridge(std::shared_ptr<bridge::Bridge> page_brid
   };
 }
 
+// The failure page and retries when the service cannot be shown.
+platform::WebViewInstaller service_recovery(const AppHandle& app) {
+  return [&app](const platform::WebViewSetup& setup) {
+    return platform::install_service_recovery(setup, app.settings().service);
+  };
+}
+
 }  // namespace
 
 // Register here, in order, what must be on the web view before its first
-// load (the local-origin scheme of built-in pages, the bridge's scheme).
+// load (the local-origin scheme of built-in pages, the bridge's scheme, the
+// recovery from load failures and web-process ends).
 std::vector<platform::WebViewInstaller> web_view_installers(const AppHandle& app,
                                                              std::shared_ptr<bridge::Bridge> bridge) {
-  return {local_origin(app), page_bridge(std::move(bridge))};
+  return {local_origin(app), page_bridge(std::move(bridge)), service_recovery(app)};
 }
 
 }  // namespace corvane::app

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/engine_session_bus.h"
+
 namespace corvane::platform {
 namespace {
 
@@ -26,6 +28,7 @@ Result<void> trust_development_certificate(WebKitNetworkSession* session,
 
 Result<WebRuntime> WebRuntime::create(const settings::Settings& settings,
                                       const WebStorageFolders& folders) {
+  drop_unreachable_session_bus_address();
   WebRuntime runtime;
   runtime.context_ = GObjectPtr<WebKitWebContext>::adopt(webkit_web_context_new());
   runtime.session_ = GObjectPtr<WebKitNetworkSession>::adopt(

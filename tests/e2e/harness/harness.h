@@ -21,7 +21,9 @@
 // pages/report.js offers report(name, value) for that.
 
 #include "harness/desktop.h"
+#include "harness/process_tree.h"
 #include "harness/processes.h"
+#include "harness/screen_colours.h"
 #include "harness/shell_process.h"
 #include "harness/test_service.h"
 #include "harness/wait.h"

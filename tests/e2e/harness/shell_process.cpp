@@ -62,6 +62,7 @@ ShellProcess::ShellProcess(const TempHome& home, ShellOptions options)
   environment["XDG_DATA_HOME"] = home.data().string();
   environment["XDG_CACHE_HOME"] = home.cache().string();
   for (const auto& [name, value] : options.environment) environment[name] = value;
+  for (const std::string& name : options.unset_environment) environment.erase(name);
 
   std::vector<std::string> env_texts;
   for (const auto& [name, value] : environment) env_texts.push_back(name + "=" + value);

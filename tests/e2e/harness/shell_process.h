@@ -44,6 +44,8 @@ struct ShellOptions {
   std::vector<std::string> arguments;
   // Extra or replaced environment variables.
   std::map<std::string, std::string> environment;
+  // Variables removed from the environment (after the ones above).
+  std::vector<std::string> unset_environment;
 
   static std::filesystem::path default_program();    // corvane-e2e
   static std::filesystem::path bad_host_program();   // corvane-bad-host

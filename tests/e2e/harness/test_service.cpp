@@ -161,11 +161,19 @@ struct TestService::Impl {
   }
 };
 
-TestService::TestService(std::filesystem::path pages) : impl_(std::make_unique<Impl>()) {
+ServiceCertificate ServiceCertificate::trusted() {
+  return {CORVANE_E2E_CERTIFICATE, CORVANE_E2E_CERTIFICATE_KEY};
+}
+ServiceCertificate ServiceCertificate::untrusted() {
+  return {CORVANE_E2E_UNTRUSTED_CERTIFICATE, CORVANE_E2E_UNTRUSTED_CERTIFICATE_KEY};
+}
+
+TestService::TestService(std::filesystem::path pages, const ServiceCertificate& tls)
+    : impl_(std::make_unique<Impl>()) {
   impl_->pages = std::move(pages);
   GError* error = nullptr;
-  GTlsCertificate* certificate =
-      g_tls_certificate_new_from_files(CORVANE_E2E_CERTIFICATE, CORVANE_E2E_CERTIFICATE_KEY, &error);
+  GTlsCertificate* certificate = g_tls_certificate_new_from_files(
+      tls.certificate.c_str(), tls.key.c_str(), &error);
   if (certificate == nullptr) {
     std::string message = error->message;
     g_error_free(error);

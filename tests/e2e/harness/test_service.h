@@ -64,10 +64,20 @@ struct Response {
 
 using Handler = std::function<Response(const RecordedRequest&)>;
 
+// The certificate and key the HTTPS listener presents.
+struct ServiceCertificate {
+  std::filesystem::path certificate;
+  std::filesystem::path key;
+
+  static ServiceCertificate trusted();    // the one the test build of the shell trusts
+  static ServiceCertificate untrusted();  // same names, trusted by no one
+};
+
 class TestService {
  public:
   // Starts both listeners; throws std::runtime_error when a port is taken.
-  explicit TestService(std::filesystem::path pages = default_pages_folder());
+  explicit TestService(std::filesystem::path pages = default_pages_folder(),
+                       const ServiceCertificate& certificate = ServiceCertificate::trusted());
   ~TestService();
   TestService(const TestService&) = delete;
   TestService& operator=(const TestService&) = delete;

@@ -1,0 +1,26 @@
+// A session bus address that leads nowhere: the shell shows the service page
+// all the same. A program of its own, so that its X server has never seen
+// an accessibility bus that another test's session started (the root
+// window would still announce it, and with no session bus nothing else could).
+
+#include <gtest/gtest.h>
+
+#include "harness/harness.h"
+
+namespace corvane::e2e {
+namespace {
+
+TEST(NoSessionBus, TheServicePageLoadsAndTheShellKeepsRunning) {
+  TestService service;
+  service.route("/", "startup/index.html");
+  TempHome home;
+  ShellOptions options;
+  options.environment["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=/nonexistent/bus";
+  ShellProcess shell(home, options);
+  ASSERT_TRUE(service.wait_for_report("loaded")) << shell.standard_error();
+  ASSERT_TRUE(wait_for_window(shell.pid()));
+  EXPECT_TRUE(shell.running()) << shell.standard_error();
+}
+
+}  // namespace
+}  // namespace corvane::e2e
