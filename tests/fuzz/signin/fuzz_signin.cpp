@@ -86,7 +86,13 @@ void check_payload(std::string_view payload) {
   check_navigation(windows);
   const auto first = navigation::first_link_of(payload);
   check(windows.navigated.size() == (first ? 1U : 0U));
-  if (first) check(windows.navigated.front().query.value_or("") == first->query.value_or(""));
+  if (first) {
+    // The return page is https, whose queries also encode "'" (links of the
+    // shell's own scheme leave it as it is); nothing else of the query changes.
+    std::string query;
+    for (const char c : first->query.value_or("")) query += c == '\'' ? "%27" : std::string(1, c);
+    check(windows.navigated.front().query.value_or("") == query);
+  }
 
   const auto document = nlohmann::json::parse(payload, nullptr, /*allow_exceptions=*/false);
   const bool links_only =
