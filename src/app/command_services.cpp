@@ -2,8 +2,10 @@
 // service class (constructed from what it needs of the context) and a line
 // here; its commands reach it once the permission set grants them.
 
+#include "app/group_services.h"
 #include "app/shell_parts.h"
 #include "bridge/download_command_handler.h"
+#include "bridge/notification_service.h"
 
 namespace corvane::app {
 namespace {
@@ -25,6 +27,18 @@ std::vector<ServiceRegistration> command_services() {
               [](Context c) {
                 return std::make_shared<bridge::DownloadCommandHandler>(c.downloads(), c.tasks);
               }),
+      service("notification",
+              [](Context c) {
+                return std::make_shared<bridge::NotificationService>(
+                    c.desktop.notifier, c.app.settings().identity.product_name, c.tasks);
+              }),
+      service("opener",
+              [](Context c) { return opener_service(c.app.service<navigation::Opener>(kOpenerFeature)); }),
+      service("deep-link",
+              [](Context c) {
+                return deep_link_service(c.app.service<navigation::DeepLinks>(kDeepLinkFeature));
+              }),
+      service("dialog", [](Context c) { return dialog_service(c.main_window); }),
   };
 }
 

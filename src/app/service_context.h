@@ -19,6 +19,7 @@
 #include "common/app_handle.h"
 #include "downloads/download_commands.h"
 #include "downloads/user_folders.h"
+#include "platform/dbus_notifier.h"
 #include "platform/gtk_folder_picker.h"
 #include "platform/main_window.h"
 
@@ -29,6 +30,7 @@ namespace corvane::app {
 struct DesktopServices {
   downloads::UserFolders folders;
   platform::GtkFolderPicker picker;
+  platform::DbusNotifier notifier;
 };
 
 struct ServiceContext {

@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "app/shell_parts.h"
+#include "bridge/page_scripts.h"
 #include "navigation/deep_links.h"
 #include "navigation/external_links.h"
 #include "platform/opener.h"
@@ -15,6 +16,9 @@ Feature named(const char* name) {
   return feature;
 }
 
+// A feature's page shim (bridge/js/shims/), injected after the page-script API.
+std::string shim(std::string_view name) { return std::string(bridge::page_shim(name)); }
+
 // The service host as the URL parser serialises it, which is how the
 // navigation hook sees hosts. A host that does not parse fails start-up later,
 // when the settings record is built.
@@ -28,10 +32,12 @@ std::string canonical_service_host(const settings::BuildValues& values) {
 std::vector<Feature> shell_features(const settings::BuildValues& values) {
   std::vector<Feature> features;
 
-  // The opener's service hands addresses to the desktop (navigation::Opener).
+  // The opener's service hands addresses to the desktop (navigation::Opener);
+  // its shim sends links meant for a new window there.
   auto opener = std::make_shared<platform::DesktopOpener>();
   Feature opener_feature = named(kOpenerFeature);
   opener_feature.service = std::shared_ptr<navigation::Opener>(opener);
+  opener_feature.page_script = shim("link_click.js");
   features.push_back(std::move(opener_feature));
 
   // The deep-link feature's service is its record of current links
@@ -40,8 +46,13 @@ std::vector<Feature> shell_features(const settings::BuildValues& values) {
   deep_link.service = std::make_shared<navigation::DeepLinks>();
   features.push_back(std::move(deep_link));
 
-  features.push_back(named(kNotificationFeature));
-  features.push_back(named(kDialogFeature));
+  // The page's Notification, alert and confirm, through the bridge.
+  Feature notification = named(kNotificationFeature);
+  notification.page_script = shim("notification.js");
+  features.push_back(std::move(notification));
+  Feature dialog = named(kDialogFeature);
+  dialog.page_script = shim("dialog.js");
+  features.push_back(std::move(dialog));
 
   // The navigation feature "corvane-external-links".
   features.push_back(navigation::external_links_plugin(opener, canonical_service_host(values)));

@@ -6,6 +6,13 @@
 
 namespace corvane::bridge {
 
+std::string_view page_shim(std::string_view name) {
+  for (const PageScriptSource& shim : page_shim_sources()) {
+    if (shim.name == name) return shim.source;
+  }
+  return {};
+}
+
 std::vector<std::string> page_scripts(const BridgeKey& key) {
   std::vector<std::string> scripts;
   for (const PageScriptSource& script : page_script_sources()) {
@@ -20,6 +27,9 @@ std::vector<std::string> page_scripts(const BridgeKey& key) {
       {"key", key.text()},
   };
   scripts.front() = "(" + scripts.front() + "\n)(" + config.dump() + ");\n";
+  for (const std::string_view shim : {"print.js", "drag_region.js"}) {
+    scripts.emplace_back(page_shim(shim));
+  }
   return scripts;
 }
 

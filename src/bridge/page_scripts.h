@@ -4,6 +4,11 @@
 // before the page's own scripts: the core (which defines the global object
 // `corvane` with its section `core`), then the deep-link, dialog, log,
 // notification and opener sections. The sources live in src/bridge/js/.
+//
+// The page shims (src/bridge/js/shims/) turn standard web interfaces into
+// command calls through that object, so they run after it: the core groups'
+// shims (print, drag regions) come with the API; the features' shims
+// (notification, dialog, link clicks) are the features' page scripts.
 
 #include <span>
 #include <string>
@@ -23,7 +28,14 @@ struct PageScriptSource {
 // takes the transport configuration.
 std::span<const PageScriptSource> page_script_sources();
 
-// The six scripts ready to inject, the core one bound to this start's key.
+// The shims, by file name under js/shims/: notification.js, dialog.js,
+// link_click.js, print.js, drag_region.js.
+std::span<const PageScriptSource> page_shim_sources();
+// The shim `name`; empty when there is none of that name.
+std::string_view page_shim(std::string_view name);
+
+// The scripts ready to inject: the six of the API, the core one bound to
+// this start's key, then the core groups' shims (print.js, drag_region.js).
 std::vector<std::string> page_scripts(const BridgeKey& key);
 
 }  // namespace corvane::bridge

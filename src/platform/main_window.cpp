@@ -1,6 +1,7 @@
 #include "platform/main_window.h"
 
 #include "platform/navigation_decision.h"
+#include "platform/new_window_click.h"
 #include "platform/x11_window.h"
 
 namespace corvane::platform {
@@ -111,7 +112,9 @@ gboolean MainWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* deci
       WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
           WEBKIT_NAVIGATION_POLICY_DECISION(decision));
       const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-      if (allow_navigation(uri != nullptr ? uri : "", self->features_)) {
+      // A click asking for another window opens none: the main window stays the only one.
+      if (!asks_for_new_window(action) &&
+          allow_navigation(uri != nullptr ? uri : "", self->features_)) {
         webkit_policy_decision_use(decision);
       } else {
         webkit_policy_decision_ignore(decision);

@@ -196,8 +196,8 @@ TEST_F(Bridge, ServicePageSavesEveryByteFormAtAnyAddress) {
     EXPECT_EQ(read_file(unicode), "\xc5\xa1");
     expected_files.insert(unicode.filename().string());
     EXPECT_EQ(r["dir"], ok(nullptr));
-    // Granted to the service page; no notification service answers yet.
-    EXPECT_EQ(r["notify"], refused("plugin notification not found"));
+    // Granted to the service page and handed to the desktop.
+    EXPECT_EQ(r["notify"], ok(nullptr));
   }
   EXPECT_EQ(folder_entries(downloads()), expected_files);
   screenshot_if_asked("bridge-suite.png");
@@ -226,7 +226,7 @@ TEST_F(Bridge, ArgumentErrorsAreExactAndWriteNothing) {
       {"wholeBuffer", invalid("filename", bytes_payload)},
       {"wholeArray", invalid("filename", bytes_payload)},
       {"unknownName", "Command definitely_not_a_command not allowed by ACL"},
-      {"notificationUnknown", "plugin notification not found"},
+      {"notificationUnknown", "Command cancel not found"},
   };
   for (const auto& [name, message] : cases) EXPECT_EQ(r[name], refused(message)) << name;
   EXPECT_EQ(r["dirExtra"], ok(nullptr));

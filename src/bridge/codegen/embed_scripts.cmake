@@ -1,5 +1,6 @@
-# Script mode (cmake -P): writes the C++ source that holds the page-script API.
-# Takes SCRIPTS (the files, in injection order) and OUTPUT.
+# Script mode (cmake -P): writes a C++ source that holds page scripts.
+# Takes SCRIPTS (the files, in order), FUNCTION (the name of the function in
+# bridge/page_scripts.h that returns them) and OUTPUT.
 set(entries "")
 set(arrays "")
 set(index 0)
@@ -26,7 +27,7 @@ ${entries}};
 
 }  // namespace
 
-std::span<const PageScriptSource> page_script_sources() { return kSources; }
+std::span<const PageScriptSource> ${FUNCTION}() { return kSources; }
 
 }  // namespace corvane::bridge
 ")

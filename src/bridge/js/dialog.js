@@ -11,6 +11,12 @@
   corvane.dialog = Object.freeze({
     /** @param {string} message @param {object} [options] */
     message: (message, options = {}) => invoke('plugin:dialog|message', { ...options, message: String(message) }),
+    /** A yes/no question. @param {string} message @param {object} [options] */
+    ask: (message, options = {}) =>
+      invoke('plugin:dialog|message', { ...options, message: String(message), buttons: 'YesNo' }),
+    /** An ok/cancel question. @param {string} message @param {object} [options] */
+    confirm: (message, options = {}) =>
+      invoke('plugin:dialog|message', { ...options, message: String(message), buttons: 'OkCancel' }),
     /** @param {object} [options] @returns {Promise<string|string[]|null>} */
     open: (options = {}) => invoke('plugin:dialog|open', { options }),
     /** @param {object} [options] @returns {Promise<string|null>} */

@@ -18,11 +18,27 @@ TEST(PageScripts, SixScriptsInInjectionOrder) {
                                              "notification.js", "opener.js"}));
 }
 
+TEST(PageScripts, ShimsByNameAndTheCoreGroupsShimsAfterTheApi) {
+  std::vector<std::string> names;
+  for (const PageScriptSource& shim : page_shim_sources()) names.emplace_back(shim.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"notification.js", "dialog.js", "link_click.js",
+                                             "print.js", "drag_region.js"}));
+  EXPECT_NE(page_shim("link_click.js").find("plugin:opener|open_url"), std::string::npos);
+  EXPECT_TRUE(page_shim("nothing.js").empty());
+
+  const auto key = BridgeKey::generate();
+  ASSERT_TRUE(key.ok());
+  const auto scripts = page_scripts(*key);
+  ASSERT_EQ(scripts.size(), 8U);
+  EXPECT_EQ(scripts[6], page_shim("print.js"));
+  EXPECT_EQ(scripts[7], page_shim("drag_region.js"));
+}
+
 TEST(PageScripts, CoreIsCalledWithTheKeyAsJson) {
   const auto key = BridgeKey::generate();
   ASSERT_TRUE(key.ok());
   const auto scripts = page_scripts(*key);
-  ASSERT_EQ(scripts.size(), 6U);
+  ASSERT_GE(scripts.size(), 6U);
   const std::string& core = scripts.front();
   EXPECT_TRUE(core.starts_with("(")) << core.substr(0, 40);
   EXPECT_NE(core.find(")({\"endpoint\":\"corvane-ipc://localhost/\",\"key\":\"" + key->text() +
