@@ -67,6 +67,24 @@ json every_command_name() {
   return json(names);
 }
 
+// The names the service capability grants: those with a remote grant entry.
+std::set<std::string> names_granted_to_service() {
+  std::set<std::string> names;
+  for (const auto& row : bridge::acl::resolved_acl().allowed) {
+    for (const auto& entry : row.entries) {
+      if (!entry.local) names.emplace(row.command);
+    }
+  }
+  return names;
+}
+
+// The names a probe saw pass the check (any answer but the bridge's refusal).
+std::set<std::string> passed_names(const json& probe) {
+  std::set<std::string> names;
+  for (const auto& [name, outcome] : probe["other"].items()) names.insert(name);
+  return names;
+}
+
 class HostilePages : public ::testing::Test {
  protected:
   HostilePages() {
@@ -157,7 +175,7 @@ TEST_F(HostilePages, TenThousandCallsAtOnceEachGetOneReplyAndMemoryComesBack) {
     ++saved;
   }
   EXPECT_EQ(saved, 20U);
-  // The page's timer kept firing while the calls were answered.
+  // The page's timer kept firing while the shell answered the calls.
   EXPECT_GT(r["ticks"].get<int>(), 0);
   EXPECT_LE(after, before * 1.10) << "RSS before " << before << " KiB, after " << after << " KiB";
   expect_no_engine_complaint();
@@ -185,20 +203,21 @@ TEST_F(HostilePages, FramesPopupsAndOtherHostsAreRefusedEveryName) {
   ASSERT_TRUE(service_page);
   const json& s = service_page->body;
   std::cout << "service stage: " << s.dump(1).substr(0, 4000) << "\n";
-  // The service page itself is granted some names; its frames none.
-  EXPECT_GT(s["self"]["names"].get<std::size_t>(), s["self"]["refusedByAcl"].get<std::size_t>());
   for (const char* frame : {"sandboxed", "data"}) {
     SCOPED_TRACE(frame);
     ASSERT_TRUE(s["frames"].contains(frame)) << s["frames"].dump();
     expect_all_refused(s["frames"][frame], false);
   }
-  if (s["frames"].contains("blob")) {
-    SCOPED_TRACE("blob");
-    expect_all_refused(s["frames"]["blob"], true);
-  }
-  if (s["popupOpened"] == true && s["frames"].contains("popup")) {
-    expect_all_refused(s["frames"]["popup"], true);
-  }
+  // The service page gets exactly its grants. A blob: frame it makes has its
+  // origin (the engine reports the creator's origin for it, and its script
+  // could reach the parent's API anyway): it gets the same, and no more.
+  EXPECT_EQ(passed_names(s["self"]), names_granted_to_service());
+  ASSERT_TRUE(s["frames"].contains("blob")) << s["frames"].dump();
+  EXPECT_EQ(s["frames"]["blob"]["origin"], s["self"]["origin"]);
+  EXPECT_EQ(passed_names(s["frames"]["blob"]), names_granted_to_service());
+  // A popup without a user gesture is not opened at all.
+  EXPECT_EQ(s["popupOpened"], false);
+  if (s["frames"].contains("popup")) expect_all_refused(s["frames"]["popup"], true);
 
   const auto other_host = wait("frames-other-host", 90s);
   ASSERT_TRUE(other_host);
