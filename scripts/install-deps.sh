@@ -16,6 +16,8 @@ packages=(
   # desktop stand-ins for end-to-end tests
   xvfb xauth xdotool x11-utils imagemagick dbus dbus-x11 openbox libglib2.0-bin
   bubblewrap xdg-dbus-proxy fonts-dejavu-core procps
+  # installing and packaging: validators, the desktop's link openers, package tools
+  desktop-file-utils appstream xdg-utils dpkg-dev fakeroot lintian
 )
 
 sudo_cmd=()

@@ -27,7 +27,7 @@ using Clock = std::chrono::steady_clock;
 
 class NoPicker : public corvane::downloads::FolderPicker {
  public:
-  std::optional<std::string> pick_folder() override { return std::nullopt; }
+  void pick_folder(corvane::downloads::FolderChoice done) override { done(std::nullopt); }
 };
 
 double seconds_of(const std::function<void()>& step) {

@@ -25,7 +25,8 @@ std::vector<ServiceRegistration> command_services() {
   return {
       service(bridge::kShellCommandsKey,
               [](Context c) {
-                return std::make_shared<bridge::DownloadCommandHandler>(c.downloads(), c.tasks);
+                return std::make_shared<bridge::DownloadCommandHandler>(c.downloads(),
+                                                                        c.desktop.disk_queue);
               }),
       service("notification",
               [](Context c) {

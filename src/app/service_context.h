@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bridge/command_service.h"
@@ -28,9 +29,15 @@ namespace corvane::app {
 // The platform's side of the core's service interfaces, made once the
 // toolkit is up and kept for the whole run.
 struct DesktopServices {
+  explicit DesktopServices(platform::DbusNotifier desktop_notifier)
+      : notifier(std::move(desktop_notifier)) {}
+
   downloads::UserFolders folders;
   platform::GtkFolderPicker picker;
   platform::DbusNotifier notifier;
+  // The download commands' disk work, one task at a time in call order.
+  // Last, so its queued saves finish before what they use is gone.
+  bridge::TaskRunner disk_queue{1};
 };
 
 struct ServiceContext {

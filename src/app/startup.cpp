@@ -54,6 +54,9 @@ class Shell {
         handle_(settings_, events_, windows_, feature_services(assembly_)) {}
 
   int run(std::vector<char*>& arguments) {
+    // The window's class on X11 (WM_CLASS) is the program name: the
+    // application identifier, as the desktop entry's StartupWMClass says.
+    g_set_prgname(settings_->identity.app_id.c_str());
     application_ = platform::GObjectPtr<GtkApplication>::adopt(
         gtk_application_new(settings_->identity.app_id.c_str(), G_APPLICATION_HANDLES_OPEN));
     connections_.push_back(platform::connect_signal(application_.get(), "startup", &on_startup, this));
@@ -156,11 +159,8 @@ class Shell {
   // exists. The page's first call cannot arrive before: it comes through the
   // main loop, which this runs on.
   void register_services() {
-    desktop_ = std::make_unique<DesktopServices>(DesktopServices{
-        .folders = downloads::UserFolders(),
-        .picker = {},
-        .notifier = platform::DbusNotifier(settings_->identity.product_name,
-                                           settings_->identity.app_id)});
+    desktop_ = std::make_unique<DesktopServices>(
+        platform::DbusNotifier(settings_->identity.product_name, settings_->identity.app_id));
     const ServiceContext context{handle_, bridge::TaskRunner::shared(), application_.get(),
                                  *main_window_, *desktop_};
     for (const ServiceRegistration& registration : assembly_.services) {

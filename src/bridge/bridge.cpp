@@ -38,28 +38,36 @@ void Bridge::register_service(std::string_view key, std::shared_ptr<CommandServi
   services_.insert_or_assign(std::string(key), std::move(service));
 }
 
-std::shared_ptr<CommandService> Bridge::service(std::string_view key) {
+std::shared_ptr<CommandService> Bridge::service(std::string_view key) const {
   std::lock_guard guard(lock_);
   const auto found = services_.find(key);
   return found != services_.end() ? found->second : nullptr;
 }
 
-void Bridge::receive(PageCommandCall call) {
-  {
-    std::lock_guard guard(lock_);
-    call.origin = permissions_.classify_origin(call.origin.address);
-    if (call.command != kChannelFetchCommand &&
-        permissions_.check_applies(call.command, call.origin)) {
-      auto grants =
-          permissions_.check(call.command, call.window_label, call.webview_label, call.origin);
-      if (!grants) {
-        std::move(call.reply).reject(not_allowed_message(call.command));
-        return;
-      }
-      call.grants = std::move(*grants);
-    }
+Result<Authorization> Bridge::authorize(std::string_view command, std::string_view window_label,
+                                        std::string_view webview_label,
+                                        std::string_view origin_address) const {
+  std::lock_guard guard(lock_);
+  Authorization authorization{permissions_.classify_origin(origin_address), {}};
+  if (command != kChannelFetchCommand &&
+      permissions_.check_applies(command, authorization.origin)) {
+    auto grants = permissions_.check(command, window_label, webview_label, authorization.origin);
+    if (!grants) return fail(not_allowed_message(command));
+    authorization.grants = std::move(*grants);
   }
+  return authorization;
+}
 
+void Bridge::receive(PageCommandCall call) {
+  auto authorization =
+      authorize(call.command, call.window_label, call.webview_label, call.origin.address);
+  if (!authorization) return std::move(call.reply).reject(authorization.error());
+  call.origin = std::move(authorization.value().origin);
+  call.grants = std::move(authorization.value().grants);
+  dispatch(std::move(call));
+}
+
+void Bridge::dispatch(PageCommandCall call) {
   // The route's views point into the name, which moves with the call.
   const std::string name = call.command;
   const Route route = route_of(name);

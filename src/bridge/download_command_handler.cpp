@@ -1,5 +1,7 @@
 #include "bridge/download_command_handler.h"
 
+#include <memory>
+
 #include "bridge/bridge.h"
 #include "bridge/save_download_args.h"
 
@@ -26,31 +28,51 @@ void save(const downloads::DownloadContext& context, PageCommandCall& call) {
   std::move(call.reply).resolve_string(*path);
 }
 
+void get_folder(const downloads::DownloadContext& context, PageCommandCall& call) {
+  reply_folder(std::move(call.reply), downloads::get_download_dir(context));
+}
+
+void reset_folder(const downloads::DownloadContext& context, PageCommandCall& call) {
+  downloads::reset_download_dir(context);
+  std::move(call.reply).resolve_null();
+}
+
+// Shows the picker; once the user answers, remembers the choice on the queue.
+void pick_folder(const downloads::DownloadContext& context, TaskRunner& disk_queue,
+                 PageCommandCall& call) {
+  // The picker's callback must be copyable; the reply is not.
+  auto reply = std::make_shared<ReplyHandle>(std::move(call.reply));
+  context.picker.pick_folder(
+      [context, &disk_queue, reply](std::optional<std::string> chosen) mutable {
+        disk_queue.post([context, reply, chosen = std::move(chosen)]() mutable {
+          auto folder = downloads::remember_picked_dir(context, std::move(chosen));
+          if (!folder) return std::move(*reply).reject(folder.error());
+          reply_folder(std::move(*reply), *folder);
+        });
+      });
+}
+
 }  // namespace
 
 DownloadCommandHandler::DownloadCommandHandler(downloads::DownloadContext context,
-                                               TaskRunner& runner)
-    : context_(std::move(context)), runner_(&runner) {}
+                                               TaskRunner& disk_queue)
+    : context_(std::move(context)), disk_queue_(&disk_queue) {}
 
 void DownloadCommandHandler::handle(std::string_view name, PageCommandCall call) {
+  void (*step)(const downloads::DownloadContext&, PageCommandCall&) = nullptr;
   if (name == "save_download") {
-    save(context_, call);
+    step = save;
   } else if (name == "get_download_dir") {
-    reply_folder(std::move(call.reply), downloads::get_download_dir(context_));
+    step = get_folder;
   } else if (name == "reset_download_dir") {
-    downloads::reset_download_dir(context_);
-    std::move(call.reply).resolve_null();
+    step = reset_folder;
   } else if (name == "pick_download_dir") {
-    runner_->post([context = context_, call = std::move(call)]() mutable {
-      auto folder = downloads::pick_download_dir(context);
-      if (!folder) {
-        return std::move(call.reply).reject(folder.error());
-      }
-      reply_folder(std::move(call.reply), *folder);
-    });
+    return pick_folder(context_, *disk_queue_, call);
   } else {
-    std::move(call.reply).reject(not_found_message(name));
+    return std::move(call.reply).reject(not_found_message(name));
   }
+  disk_queue_->post(
+      [context = context_, step, call = std::move(call)]() mutable { step(context, call); });
 }
 
 }  // namespace corvane::bridge

@@ -24,6 +24,8 @@ std::vector<std::string> page_scripts(const BridgeKey& key) {
       {"endpoint", std::string(kTransportBase)},
       {"keyHeader", std::string(kKeyHeader)},
       {"lengthHeader", std::string(kBodyLengthHeader)},
+      {"clearanceHeader", std::string(kClearanceHeader)},
+      {"clearanceFrom", kClearanceFrom},
       {"key", key.text()},
   };
   scripts.front() = "(" + scripts.front() + "\n)(" + config.dump() + ");\n";

@@ -23,8 +23,8 @@ class TaskRunner {
   TaskRunner(const TaskRunner&) = delete;
   TaskRunner& operator=(const TaskRunner&) = delete;
 
-  // The process-wide pool. Never destroyed: a worker may still be blocked
-  // (in a folder picker, say) when the process exits.
+  // The process-wide pool. Never destroyed: a worker may still be busy with
+  // a task when the process exits.
   static TaskRunner& shared();
 
   // Queues `task`; any thread. The caller keeps no handle on it.

@@ -5,6 +5,8 @@
 // per-start key in kKeyHeader, the payload as the body (payload.h), the reply
 // as JSON with a status telling success from failure.
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace corvane::bridge {
@@ -16,13 +18,37 @@ inline constexpr std::string_view kKeyHeader = "Corvane-Bridge-Key";
 // cannot set Content-Length, and the engine does not pass it on).
 inline constexpr std::string_view kBodyLengthHeader = "Corvane-Body-Length";
 
+// The engine hands the shell a request's whole body before the shell sees the
+// request, so a large body would sit in the shell's memory even when the call
+// is refused. The page-script API therefore first asks for clearance for a
+// body of kClearanceFrom bytes or more: the same request with kClearanceHeader
+// set and no body, which passes every check the real call will (origin, key,
+// permission, body bound) and is answered with null instead of being run.
+// Only once cleared does the API send the body; the real call is checked
+// again in full.
+inline constexpr std::string_view kClearanceHeader = "Corvane-Clearance";
+inline constexpr std::uint64_t kClearanceFrom = std::uint64_t{1} << 20;
+
+// The largest body a call may carry: 2 GiB, room for any real download. A
+// call announcing more is refused before a byte of its body is read; a body
+// of unknown length is refused, and what was read of it freed, the moment it
+// grows past this. Nothing is ever allocated beyond it.
+inline constexpr std::uint64_t kLargestBody = std::uint64_t{2} << 30;
+
 inline constexpr int kStatusOk = 200;           // the reply's JSON value
 inline constexpr int kStatusRejected = 400;     // the call's error value, a JSON string
 inline constexpr int kStatusForbidden = 403;    // refused before any check: no or "null" origin
 inline constexpr int kStatusUnauthorized = 401; // refused: not this start's key
 inline constexpr int kStatusBadMethod = 405;    // refused: not a POST
+inline constexpr int kStatusTooLarge = 413;     // refused: the body exceeds kLargestBody
 
 // Message for a call without this start's key.
 inline constexpr std::string_view kMissingKeyMessage = "Bridge call without this start's key";
+
+// Message for a call whose body exceeds kLargestBody.
+inline std::string body_too_large_message(std::string_view command) {
+  return "the body of the call " + std::string(command) + " is larger than the limit of " +
+         std::to_string(kLargestBody) + " bytes";
+}
 
 }  // namespace corvane::bridge

@@ -44,8 +44,8 @@ std::optional<std::string> get_download_dir(const DownloadContext& context) {
   return read_download_pref(context.folders, context.app_id);
 }
 
-Result<std::optional<std::string>> pick_download_dir(const DownloadContext& context) {
-  std::optional<std::string> chosen = context.picker.pick_folder();
+Result<std::optional<std::string>> remember_picked_dir(const DownloadContext& context,
+                                                       std::optional<std::string> chosen) {
   if (!chosen) return std::optional<std::string>();
   // A choice that is no existing directory is answered but not remembered.
   if (!is_directory(*chosen)) return chosen;

@@ -27,7 +27,7 @@ struct DownloadContext {
 };
 
 // Writes `bytes` as a new file in the download folder (the remembered one, else
-// home/Downloads, never created) under the cleaned name or the first free
+// the desktop's Downloads folder, never created) under the cleaned name or the first free
 // numbered one, and returns its full path. Nothing is left behind on failure.
 Result<std::string> save_download(const DownloadContext& context, std::string_view filename,
                                   std::span<const std::uint8_t> bytes);
@@ -35,10 +35,11 @@ Result<std::string> save_download(const DownloadContext& context, std::string_vi
 // The remembered download folder, or nothing.
 std::optional<std::string> get_download_dir(const DownloadContext& context);
 
-// Shows the folder picker and remembers the choice when it is an existing
-// directory. Blocks the calling thread until the user closes the picker: call
-// it from a worker, never the main thread.
-Result<std::optional<std::string>> pick_download_dir(const DownloadContext& context);
+// The picker's answer (`chosen`, nothing when cancelled), remembered when it is
+// an existing directory. Does the file work of `pick_download_dir` once the
+// picker has closed.
+Result<std::optional<std::string>> remember_picked_dir(const DownloadContext& context,
+                                                       std::optional<std::string> chosen);
 
 // Forgets the remembered folder. Never fails.
 void reset_download_dir(const DownloadContext& context);

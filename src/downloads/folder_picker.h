@@ -1,20 +1,23 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace corvane::downloads {
 
-// The native folder picker. The platform implementation shows it on the main
-// thread; `pick_folder` is called from a worker thread and blocks until the
-// user closes the picker.
+// The chosen folder in the platform's display form (invalid UTF-8 replaced
+// by U+FFFD), or nothing when the user cancelled.
+using FolderChoice = std::function<void(std::optional<std::string> chosen)>;
+
+// The native folder picker. Asynchronous: no thread waits while it is open.
 class FolderPicker {
  public:
   virtual ~FolderPicker() = default;
 
-  // The chosen folder in the platform's display form (invalid UTF-8 replaced
-  // by U+FFFD), or nothing when the user cancelled.
-  virtual std::optional<std::string> pick_folder() = 0;
+  // Shows the picker and returns at once; `done` runs exactly once, when the
+  // user closes it. The platform implementation states its threads.
+  virtual void pick_folder(FolderChoice done) = 0;
 };
 
 }  // namespace corvane::downloads

@@ -1,10 +1,14 @@
 #include "downloads/user_folders.h"
 
+#include "downloads/user_dirs_file.h"
+
 #include <pwd.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -62,7 +66,19 @@ std::optional<std::filesystem::path> UserFolders::config_dir() const {
 }
 
 std::optional<std::filesystem::path> UserFolders::downloads() const {
-  if (auto home_folder = home()) return *home_folder / "Downloads";
+  const std::optional<std::filesystem::path> home_folder = home();
+  if (auto config = config_dir()) {
+    std::ifstream file(*config / "user-dirs.dirs", std::ios::binary);
+    if (file) {
+      std::ostringstream contents;
+      contents << file.rdbuf();
+      if (auto named = user_dir_entry(contents.str(), "XDG_DOWNLOAD_DIR",
+                                      home_folder.value_or(std::filesystem::path()))) {
+        return named;
+      }
+    }
+  }
+  if (home_folder) return *home_folder / "Downloads";
   return std::nullopt;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-// Per-user folders: home, configuration and Downloads. Plain POSIX lookups,
-// with the environment injectable so tests need no real account.
+// Per-user folders: home, configuration and Downloads. Plain POSIX lookups and
+// the desktop's user-dirs file, with the environment injectable so tests need
+// no real account.
 
 #include <filesystem>
 #include <functional>
@@ -30,7 +31,9 @@ class UserFolders {
   std::optional<std::filesystem::path> home() const;
   // $XDG_CONFIG_HOME if absolute, else home/.config.
   std::optional<std::filesystem::path> config_dir() const;
-  // home/Downloads; neither tested nor created.
+  // The desktop's Downloads folder as xdg-user-dirs names it in the
+  // configuration folder's user-dirs.dirs (user_dirs_file.h), else
+  // home/Downloads; read afresh on each call, neither tested nor created.
   std::optional<std::filesystem::path> downloads() const;
 
  private:

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/app_menu_actions.h"
+#include "platform/gobject_ptr.h"
 
 namespace corvane::platform {
 namespace {
@@ -22,14 +23,13 @@ bool bound_by_focused_widget(settings::MenuAction action) {
 
 // Each run of items between separators is one section: GTK draws the lines
 // between sections.
-GMenu* build_submenu(const settings::Submenu& submenu) {
-  GMenu* menu = g_menu_new();
-  g_autoptr(GMenu) section = g_menu_new();
+GObjectPtr<GMenu> build_submenu(const settings::Submenu& submenu) {
+  auto menu = GObjectPtr<GMenu>::adopt(g_menu_new());
+  auto section = GObjectPtr<GMenu>::adopt(g_menu_new());
   const auto flush = [&] {
-    if (g_menu_model_get_n_items(G_MENU_MODEL(section)) == 0) return;
-    g_menu_append_section(menu, nullptr, G_MENU_MODEL(section));
-    g_object_unref(section);
-    section = g_menu_new();
+    if (g_menu_model_get_n_items(G_MENU_MODEL(section.get())) == 0) return;
+    g_menu_append_section(menu.get(), nullptr, G_MENU_MODEL(section.get()));
+    section = GObjectPtr<GMenu>::adopt(g_menu_new());
   };
   for (const settings::MenuItem& item : submenu.items) {
     if (item.is_separator()) {
@@ -37,13 +37,14 @@ GMenu* build_submenu(const settings::Submenu& submenu) {
       continue;
     }
     const std::string action = "app." + std::string(settings::menu_action_name(*item.action));
-    g_autoptr(GMenuItem) entry = g_menu_item_new(settings::mnemonic_label(item.label).c_str(), action.c_str());
+    auto entry = GObjectPtr<GMenuItem>::adopt(
+        g_menu_item_new(settings::mnemonic_label(item.label).c_str(), action.c_str()));
     // Shortcuts left to the focused widget are no accelerators of ours, so the
     // menu names them itself.
     if (bound_by_focused_widget(*item.action) && !item.shortcuts.empty()) {
-      g_menu_item_set_attribute(entry, "accel", "s", settings::accelerator_text(item.shortcuts.front()).c_str());
+      g_menu_item_set_attribute(entry.get(), "accel", "s", settings::accelerator_text(item.shortcuts.front()).c_str());
     }
-    g_menu_append_item(section, entry);
+    g_menu_append_item(section.get(), entry.get());
   }
   flush();
   return menu;
@@ -81,14 +82,16 @@ void show_menu_bar_in(GtkApplication*, GtkWindow* window, gpointer) {
 
 }  // namespace
 
-GMenu* build_menu_bar(const settings::MenuBar& bar) {
-  GMenu* menu_bar = g_menu_new();
+GObjectPtr<GMenu> build_menu_bar(const settings::MenuBar& bar) {
+  auto menu_bar = GObjectPtr<GMenu>::adopt(g_menu_new());
   for (const settings::Submenu& submenu : bar.submenus) {
-    g_autoptr(GMenu) items = build_submenu(submenu);
-    g_autoptr(GMenuItem) entry =
-        g_menu_item_new_submenu(settings::mnemonic_label(submenu.title).c_str(), G_MENU_MODEL(items));
-    if (!submenu.id.empty()) g_menu_item_set_attribute(entry, kSubmenuIdAttribute, "s", submenu.id.c_str());
-    g_menu_append_item(menu_bar, entry);
+    GObjectPtr<GMenu> items = build_submenu(submenu);
+    auto entry = GObjectPtr<GMenuItem>::adopt(g_menu_item_new_submenu(
+        settings::mnemonic_label(submenu.title).c_str(), G_MENU_MODEL(items.get())));
+    if (!submenu.id.empty()) {
+      g_menu_item_set_attribute(entry.get(), kSubmenuIdAttribute, "s", submenu.id.c_str());
+    }
+    g_menu_append_item(menu_bar.get(), entry.get());
   }
   return menu_bar;
 }
@@ -137,12 +140,12 @@ Result<void> install_app_menu(GtkApplication* app, const settings::MenuBar& bar,
     gtk_application_set_accels_for_action(app, action.c_str(), list.data());
   }
 
-  g_autoptr(GMenu) menu_bar = build_menu_bar(bar);
-  gtk_application_set_menubar(app, G_MENU_MODEL(menu_bar));
+  GObjectPtr<GMenu> menu_bar = build_menu_bar(bar);
+  gtk_application_set_menubar(app, G_MENU_MODEL(menu_bar.get()));
   g_signal_connect(app, "window-added", G_CALLBACK(show_menu_bar_in), nullptr);
   for (const auto& [id, key] : {std::pair{settings::kWindowSubmenuId, kWindowMenuKey},
                                 std::pair{settings::kHelpSubmenuId, kHelpMenuKey}}) {
-    if (GMenuModel* submenu = find_submenu(G_MENU_MODEL(menu_bar), id)) {
+    if (GMenuModel* submenu = find_submenu(G_MENU_MODEL(menu_bar.get()), id)) {
       g_object_set_data_full(G_OBJECT(app), key, submenu, g_object_unref);
     }
   }

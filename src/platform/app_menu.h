@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "common/result.h"
+#include "platform/gobject_ptr.h"
 #include "settings/app_menu_model.h"
 
 namespace corvane::platform {
@@ -32,9 +33,9 @@ inline constexpr const char* kSubmenuIdAttribute = "x-corvane-id";
 inline constexpr const char* kWindowMenuKey = "corvane-window-menu";
 inline constexpr const char* kHelpMenuKey = "corvane-help-menu";
 
-// The menu bar for `bar`, new reference. Separators become section breaks;
+// The menu bar for `bar`. Separators become section breaks;
 // labels take GTK's "_" mnemonics.
-GMenu* build_menu_bar(const settings::MenuBar& bar);
+GObjectPtr<GMenu> build_menu_bar(const settings::MenuBar& bar);
 
 // The submenu of `bar` carrying `id`, new reference, or nullptr.
 GMenuModel* find_submenu(GMenuModel* bar, std::string_view id);

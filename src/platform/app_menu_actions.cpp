@@ -1,4 +1,5 @@
 #include "platform/app_menu_actions.h"
+#include "platform/gobject_ptr.h"
 
 #include <webkit/webkit.h>
 
@@ -127,10 +128,10 @@ constexpr std::array kActions = {
 void add_app_menu_actions(GtkApplication* app, AboutInfo about) {
   for (const MenuAction action : kActions) {
     const std::string name(settings::menu_action_name(action));
-    g_autoptr(GSimpleAction) simple = g_simple_action_new(name.c_str(), nullptr);
-    g_signal_connect_data(simple, "activate", G_CALLBACK(on_activate), new ActionContext{app, action, about},
+    auto simple = GObjectPtr<GSimpleAction>::adopt(g_simple_action_new(name.c_str(), nullptr));
+    g_signal_connect_data(simple.get(), "activate", G_CALLBACK(on_activate), new ActionContext{app, action, about},
                           free_context, GConnectFlags{});
-    g_action_map_add_action(G_ACTION_MAP(app), G_ACTION(simple));
+    g_action_map_add_action(G_ACTION_MAP(app), G_ACTION(simple.get()));
   }
 }
 

@@ -2,23 +2,26 @@
 
 #include <libsoup/soup.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "bridge/page_scripts.h"
 #include "bridge/payload.h"
 #include "bridge/transport.h"
+#include "platform/gobject_ptr.h"
 
 namespace corvane::platform {
 namespace {
 
 constexpr const char* kTransportData = "corvane-bridge-transport";
 constexpr const char* kLabelsData = "corvane-bridge-labels";
-// Bodies announced larger than this are not pre-allocated; they still arrive.
-constexpr goffset kLargestPreallocation = goffset{1} << 30;
+// The first buffer for a body of unknown length; it doubles as the body grows.
+constexpr gsize kFirstChunk = gsize{64} << 10;
 
 using Transport = BridgeServices;
 
@@ -31,20 +34,18 @@ struct ViewLabels {
 void finish(WebKitURISchemeRequest* request, int status, const std::string& origin,
             const std::string& json) {
   GBytes* bytes = g_bytes_new(json.data(), json.size());
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  WebKitURISchemeResponse* response =
-      webkit_uri_scheme_response_new(stream, static_cast<gint64>(json.size()));
-  webkit_uri_scheme_response_set_status(response, static_cast<guint>(status), nullptr);
-  webkit_uri_scheme_response_set_content_type(response, "application/json");
+  auto stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes));
+  g_bytes_unref(bytes);  // the stream holds its own reference
+  auto response = GObjectPtr<WebKitURISchemeResponse>::adopt(
+      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(json.size())));
+  webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(status), nullptr);
+  webkit_uri_scheme_response_set_content_type(response.get(), "application/json");
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   if (!origin.empty()) {
     soup_message_headers_append(headers, "Access-Control-Allow-Origin", origin.c_str());
   }
-  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes `headers`
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-  g_object_unref(stream);
-  g_bytes_unref(bytes);
+  webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes `headers`
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
 void refuse(WebKitURISchemeRequest* request, int status, const std::string& origin,
@@ -52,32 +53,52 @@ void refuse(WebKitURISchemeRequest* request, int status, const std::string& orig
   finish(request, status, origin, bridge::json_string(message));
 }
 
-// A request waiting for its reply. Holds one reference to the request, which
-// is handed to the main loop with the reply (WebKit objects are released on
-// the main thread only).
+// Closes the body of a request that is answered without it, so the engine
+// stops delivering it. Nothing of it is read.
+void drop_body(WebKitURISchemeRequest* request) {
+  // The close holds its own reference to the stream while it runs.
+  auto body = GObjectPtr<GInputStream>::adopt(webkit_uri_scheme_request_get_http_body(request));
+  if (body) g_input_stream_close_async(body.get(), G_PRIORITY_DEFAULT, nullptr, nullptr, nullptr);
+}
+
+// Answers a request at once, without reading its body.
+void refuse_unread(WebKitURISchemeRequest* request, int status, const std::string& origin,
+                   std::string_view message) {
+  drop_body(request);
+  refuse(request, status, origin, message);
+}
+
+using RequestPtr = GObjectPtr<WebKitURISchemeRequest>;
+
+// Releases `request` on the main loop, from any thread (WebKit objects are
+// released on the main thread only).
+void release_on_main_loop(RequestPtr request) {
+  g_main_context_invoke(
+      nullptr,
+      [](gpointer owned) {
+        delete static_cast<RequestPtr*>(owned);
+        return G_SOURCE_REMOVE;
+      },
+      new RequestPtr(std::move(request)));
+}
+
+// A request waiting for its reply; its reference goes to the main loop with
+// the reply, or on its own when the reply never comes.
 struct PendingRequest {
-  WebKitURISchemeRequest* request;
+  RequestPtr request;
   std::string origin;
 
   PendingRequest(WebKitURISchemeRequest* r, std::string o)
-      : request(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(r))), origin(std::move(o)) {}
+      : request(RequestPtr::retain(r)), origin(std::move(o)) {}
   PendingRequest(const PendingRequest&) = delete;
   PendingRequest& operator=(const PendingRequest&) = delete;
   ~PendingRequest() {
-    if (request != nullptr) {
-      g_main_context_invoke(
-          nullptr,
-          [](gpointer r) {
-            g_object_unref(r);
-            return G_SOURCE_REMOVE;
-          },
-          request);
-    }
+    if (request) release_on_main_loop(std::move(request));
   }
 };
 
 struct Delivery {
-  WebKitURISchemeRequest* request;  // owned reference
+  RequestPtr request;
   std::string origin;
   bridge::Reply reply;
 };
@@ -87,157 +108,162 @@ struct Delivery {
 bridge::ReplyHandle reply_handle(WebKitURISchemeRequest* request, const std::string& origin) {
   auto pending = std::make_shared<PendingRequest>(request, origin);
   return bridge::ReplyHandle([pending](bridge::Reply reply) {
-    auto* delivery =
-        new Delivery{std::exchange(pending->request, nullptr), pending->origin, std::move(reply)};
+    auto* delivery = new Delivery{std::move(pending->request), pending->origin, std::move(reply)};
     g_main_context_invoke(
         nullptr,
         [](gpointer data) {
           std::unique_ptr<Delivery> d(static_cast<Delivery*>(data));
-          finish(d->request, d->reply.ok ? bridge::kStatusOk : bridge::kStatusRejected, d->origin,
-                 d->reply.json);
-          g_object_unref(d->request);
+          finish(d->request.get(), d->reply.ok ? bridge::kStatusOk : bridge::kStatusRejected,
+                 d->origin, d->reply.json);
           return G_SOURCE_REMOVE;
         },
         delivery);
   });
 }
 
-// A call whose body is being read.
+// An authorized call whose body is being read, in chunks straight into one
+// growing buffer. The buffer never grows past the body bound (plus the
+// parser's padding), and with an announced length it is allocated once.
 struct BodyRead {
-  WebKitURISchemeRequest* request;  // owned reference
+  RequestPtr request;
+  GObjectPtr<GInputStream> body;
   Transport transport;
   std::string command;
   std::string origin;
   std::string content_type;
   ViewLabels labels;
+  bridge::Authorization authorization;
+  std::optional<gsize> announced;
+
+  std::unique_ptr<char, decltype(&g_free)> buffer{nullptr, &g_free};
+  gsize size = 0;
+  gsize capacity = 0;  // usable bytes; kPadding more are allocated
+
+  void refuse(int status, std::string_view message) {
+    if (body) g_input_stream_close_async(body.get(), G_PRIORITY_DEFAULT, nullptr, nullptr, nullptr);
+    platform::refuse(request.get(), status, origin, message);
+  }
 };
 
-void dispatch(BodyRead& read, bridge::ByteBuffer body) {
-  auto payload = bridge::Payload::from_body(read.content_type, std::move(body));
+void dispatch(BodyRead& read) {
+  const gsize allocated = read.capacity + bridge::ByteBuffer::kPadding;
+  auto payload = bridge::Payload::from_body(
+      read.content_type,
+      bridge::ByteBuffer::adopt(read.buffer.release(), read.size, allocated, g_free));
   if (!payload) {
-    return refuse(read.request, bridge::kStatusRejected, read.origin,
-                  "invalid args payload for command " + read.command + ": " + payload.error());
+    return read.refuse(bridge::kStatusRejected,
+                       "invalid args payload for command " + read.command + ": " + payload.error());
   }
   bridge::PageCommandCall call{read.command,
                                std::move(payload).value(),
                                read.labels.window,
                                read.labels.webview,
-                               bridge::Origin{bridge::Origin::Kind::remote, read.origin},
-                               {},
-                               reply_handle(read.request, read.origin)};
-  read.transport.bridge->receive(std::move(call));
+                               std::move(read.authorization.origin),
+                               std::move(read.authorization.grants),
+                               reply_handle(read.request.get(), read.origin)};
+  read.transport.bridge->dispatch(std::move(call));
 }
 
-// Hands a read body to the bridge; takes `bytes` (g_malloc'd, `capacity` long).
-void deliver_body(BodyRead& read, void* bytes, gsize size, gsize capacity) {
-  if (bytes != nullptr && capacity - size < bridge::ByteBuffer::kPadding) {
-    // The JSON parser reads a little past the end; make room in place if it can.
-    if (void* grown = g_try_realloc(bytes, size + bridge::ByteBuffer::kPadding)) {
-      bytes = grown;
-      capacity = size + bridge::ByteBuffer::kPadding;
+// Makes room for `wanted` usable bytes (the padding comes on top); false
+// when the memory is not there.
+bool reserve(BodyRead& read, gsize wanted) {
+  void* grown = g_try_realloc(read.buffer.get(), wanted + bridge::ByteBuffer::kPadding);
+  if (grown == nullptr) return false;
+  (void)read.buffer.release();
+  read.buffer.reset(static_cast<char*>(grown));
+  read.capacity = wanted;
+  return true;
+}
+
+void read_next(std::unique_ptr<BodyRead> read);
+
+void on_chunk(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<BodyRead> read(static_cast<BodyRead*>(data));
+  GError* error = nullptr;
+  gsize got = 0;
+  if (!g_input_stream_read_all_finish(G_INPUT_STREAM(source), result, &got, &error)) {
+    read->refuse(bridge::kStatusRejected,
+                 std::string("could not read the call's body: ") + error->message);
+    g_error_free(error);
+    return;
+  }
+  read->size += got;
+  // A full buffer may have more behind it; anything less is the whole body.
+  if (read->size == read->capacity) return read_next(std::move(read));
+  if (read->announced && read->size != *read->announced) {
+    return read->refuse(bridge::kStatusRejected,
+                        "the body of the call " + read->command + " is not as long as announced");
+  }
+  std::memset(read->buffer.get() + read->size, 0, read->capacity - read->size +
+                                                      bridge::ByteBuffer::kPadding);
+  try {
+    dispatch(*read);
+  } catch (const std::bad_alloc&) {
+    read->refuse(bridge::kStatusRejected, "not enough memory for the call " + read->command);
+  }
+}
+
+// Fills the rest of the buffer asynchronously, in one operation (a blocking
+// read on the main thread would stall the transfer, and reading in small
+// steps through the main loop is slow). A full buffer grows first, unless the
+// body is already longer than announced or than the bound.
+void read_next(std::unique_ptr<BodyRead> read) {
+  if (read->size == read->capacity) {
+    if (read->announced) {
+      // One byte more than announced was made room for, so a longer body shows here.
+      return read->refuse(bridge::kStatusRejected, "the body of the call " + read->command +
+                                                       " is longer than announced");
+    }
+    if (read->size > bridge::kLargestBody) {
+      return read->refuse(bridge::kStatusTooLarge, bridge::body_too_large_message(read->command));
+    }
+    const gsize wanted = std::min<gsize>(std::max(kFirstChunk, read->capacity * 2),
+                                         gsize{bridge::kLargestBody} + 1);
+    if (!reserve(*read, wanted)) {
+      return read->refuse(bridge::kStatusRejected,
+                          "not enough memory for the call " + read->command);
     }
   }
-  try {
-    dispatch(read, bridge::ByteBuffer::adopt(bytes, size, capacity, g_free));
-  } catch (const std::bad_alloc&) {
-    refuse(read.request, bridge::kStatusRejected, read.origin,
-           "not enough memory for the call " + read.command);
-  }
-}
-
-void refuse_unread(BodyRead& read, const GError* error) {
-  refuse(read.request, bridge::kStatusRejected, read.origin,
-         std::string("could not read the call's body: ") + error->message);
-}
-
-// A body of announced length, read straight into one buffer of that size.
-struct AnnouncedRead {
-  std::unique_ptr<BodyRead> read;
-  GInputStream* body;  // owned reference
-  void* buffer;        // g_malloc'd: length + 1 + padding
-  gsize length;
-};
-
-void on_announced_body(GObject*, GAsyncResult* result, gpointer data) {
-  std::unique_ptr<AnnouncedRead> announced(static_cast<AnnouncedRead*>(data));
-  BodyRead& read = *announced->read;
-  gsize got = 0;
-  GError* error = nullptr;
-  if (!g_input_stream_read_all_finish(announced->body, result, &got, &error)) {
-    refuse_unread(read, error);
-    g_error_free(error);
-    g_free(announced->buffer);
-  } else if (got != announced->length) {
-    // One byte more than announced was asked for, so a longer body shows too.
-    refuse(read.request, bridge::kStatusRejected, read.origin,
-           "the body of the call " + read.command + " is not as long as announced");
-    g_free(announced->buffer);
-  } else {
-    deliver_body(read, announced->buffer, got,
-                 announced->length + 1 + bridge::ByteBuffer::kPadding);
-  }
-  g_object_unref(announced->body);
-  g_object_unref(read.request);
-}
-
-// A body of unknown length, gathered in a growing memory stream.
-void on_spliced_body(GObject* source, GAsyncResult* result, gpointer data) {
-  std::unique_ptr<BodyRead> read(static_cast<BodyRead*>(data));
-  GOutputStream* memory = G_OUTPUT_STREAM(source);
-  GError* error = nullptr;
-  if (g_output_stream_splice_finish(memory, result, &error) < 0) {
-    refuse_unread(*read, error);
-    g_error_free(error);
-  } else {
-    auto* stream = G_MEMORY_OUTPUT_STREAM(memory);
-    const gsize size = g_memory_output_stream_get_data_size(stream);
-    const gsize capacity = g_memory_output_stream_get_size(stream);
-    deliver_body(*read, g_memory_output_stream_steal_data(stream), size, capacity);
-  }
-  g_object_unref(memory);
-  g_object_unref(read->request);
+  GInputStream* body = read->body.get();
+  char* into = read->buffer.get() + read->size;
+  const gsize room = read->capacity - read->size;
+  g_input_stream_read_all_async(body, into, room, G_PRIORITY_DEFAULT, nullptr, on_chunk,
+                                read.release());
 }
 
 // The body's length when known in advance: Content-Length when the engine
-// passes it on, else the page-script API's announcement; 0 when unknown.
-gsize announced_length(SoupMessageHeaders* headers) {
-  if (headers == nullptr) {
-    return 0;
-  }
-  goffset length = 0;
+// passes it on, else the page-script API's announcement; nothing when unknown
+// or unreadable.
+std::optional<std::uint64_t> announced_length(SoupMessageHeaders* headers) {
+  if (headers == nullptr) return std::nullopt;
   if (soup_message_headers_get_encoding(headers) == SOUP_ENCODING_CONTENT_LENGTH) {
-    length = soup_message_headers_get_content_length(headers);
-  } else if (const char* announced = soup_message_headers_get_one(
-                 headers, std::string(bridge::kBodyLengthHeader).c_str())) {
-    length = static_cast<goffset>(g_ascii_strtoull(announced, nullptr, 10));
+    return static_cast<std::uint64_t>(soup_message_headers_get_content_length(headers));
   }
-  return length > 0 && length < kLargestPreallocation ? static_cast<gsize>(length) : 0;
+  const char* announced =
+      soup_message_headers_get_one(headers, std::string(bridge::kBodyLengthHeader).c_str());
+  guint64 length = 0;
+  if (announced == nullptr ||
+      !g_ascii_string_to_unsigned(announced, 10, 0, G_MAXUINT64, &length, nullptr)) {
+    return std::nullopt;
+  }
+  return length;
 }
 
-// Reads the whole body asynchronously (a blocking read on the main thread
-// would stall the transfer), then dispatches. Takes `read`.
-void read_body(WebKitURISchemeRequest* request, SoupMessageHeaders* headers, BodyRead* read) {
-  GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
-  if (body == nullptr) {
-    body = g_memory_input_stream_new();
-  }
-  // Known length: one allocation and one operation, the cheapest way for
-  // small calls and no copying for large ones.
-  if (const gsize length = announced_length(headers)) {
-    if (void* buffer = g_try_malloc(length + 1 + bridge::ByteBuffer::kPadding)) {
-      auto* announced = new AnnouncedRead{std::unique_ptr<BodyRead>(read), body, buffer, length};
-      g_input_stream_read_all_async(body, buffer, length + 1, G_PRIORITY_DEFAULT, nullptr,
-                                    on_announced_body, announced);
-      return;
+// Starts reading the body of an authorized call within the bound. Takes `read`.
+void read_body(std::optional<std::uint64_t> announced, std::unique_ptr<BodyRead> read) {
+  read->body = GObjectPtr<GInputStream>::adopt(
+      webkit_uri_scheme_request_get_http_body(read->request.get()));
+  if (!read->body) read->body = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new());
+  if (announced) {
+    // One allocation for the whole body, and room for one byte more to tell
+    // a body longer than announced.
+    read->announced = static_cast<gsize>(*announced);
+    if (!reserve(*read, *read->announced + 1)) {
+      return read->refuse(bridge::kStatusRejected,
+                          "not enough memory for the call " + read->command);
     }
   }
-  GOutputStream* memory = g_memory_output_stream_new_resizable();
-  g_output_stream_splice_async(
-      memory, body,
-      static_cast<GOutputStreamSpliceFlags>(G_OUTPUT_STREAM_SPLICE_CLOSE_SOURCE |
-                                            G_OUTPUT_STREAM_SPLICE_CLOSE_TARGET),
-      G_PRIORITY_DEFAULT, nullptr, on_spliced_body, read);
-  g_object_unref(body);
+  read_next(std::move(read));
 }
 
 void on_request(WebKitURISchemeRequest* request, gpointer data) {
@@ -258,21 +284,21 @@ void on_request(WebKitURISchemeRequest* request, gpointer data) {
   // (a no-cors load) or with "null" (a sandboxed frame) nothing else happens.
   const char* origin_header = header("Origin");
   if (origin_header == nullptr || std::strcmp(origin_header, "null") == 0) {
-    return refuse(request, bridge::kStatusForbidden, origin_header ? origin_header : "",
+    return refuse_unread(request, bridge::kStatusForbidden, origin_header ? origin_header : "",
                   bridge::not_allowed_message(command));
   }
   const std::string origin = origin_header;
   if (g_strcmp0(webkit_uri_scheme_request_get_http_method(request), "POST") != 0) {
-    return refuse(request, bridge::kStatusBadMethod, origin, "bridge calls are POST requests");
+    return refuse_unread(request, bridge::kStatusBadMethod, origin, "bridge calls are POST requests");
   }
   const char* key = header(std::string(bridge::kKeyHeader).c_str());
   if (key == nullptr || !transport->key->matches(key)) {
     std::fprintf(stderr, "corvane: discarded a bridge call from %s without this start's key\n",
                  origin.c_str());
-    return refuse(request, bridge::kStatusUnauthorized, origin, bridge::kMissingKeyMessage);
+    return refuse_unread(request, bridge::kStatusUnauthorized, origin, bridge::kMissingKeyMessage);
   }
   if (!name_readable) {
-    return refuse(request, bridge::kStatusRejected, origin, "the command name is not readable");
+    return refuse_unread(request, bridge::kStatusRejected, origin, "the command name is not readable");
   }
 
   ViewLabels labels;
@@ -282,11 +308,34 @@ void on_request(WebKitURISchemeRequest* request, gpointer data) {
       labels = *known;
     }
   }
+  // The permission check needs nothing from the body: a refused call's body
+  // is never read.
+  auto authorization =
+      transport->bridge->authorize(command, labels.window, labels.webview, origin);
+  if (!authorization) {
+    return refuse_unread(request, bridge::kStatusRejected, origin, authorization.error());
+  }
+  const std::optional<std::uint64_t> announced = announced_length(headers);
+  if (announced && *announced > bridge::kLargestBody) {
+    return refuse_unread(request, bridge::kStatusTooLarge, origin,
+                         bridge::body_too_large_message(command));
+  }
+  if (header(std::string(bridge::kClearanceHeader).c_str()) != nullptr) {
+    // Cleared: the body comes with the real call, which is checked again.
+    drop_body(request);
+    return finish(request, bridge::kStatusOk, origin, "null");
+  }
   const char* content_type = header("Content-Type");
-  auto* read = new BodyRead{
-      WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)), *transport,       command, origin,
-      content_type != nullptr ? content_type : "",      std::move(labels)};
-  read_body(request, headers, read);
+  read_body(announced, std::unique_ptr<BodyRead>(new BodyRead{
+                         RequestPtr::retain(request),
+                         {},
+                         *transport,
+                         command,
+                         origin,
+                         content_type != nullptr ? content_type : "",
+                         std::move(labels),
+                         std::move(authorization).value(),
+                         std::nullopt}));
 }
 
 void register_scheme(WebKitWebContext* context, const BridgeServices& services) {
@@ -323,7 +372,7 @@ Result<void> install_bridge(const WebViewSetup& setup, const BridgeServices& ser
         webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(setup.content_manager, script);
-    webkit_user_script_unref(script);
+    webkit_user_script_unref(script);  // a boxed type, not a GObject
   }
   return {};
 }

@@ -7,10 +7,13 @@
 // For each request, in order: the Origin header (absent or "null": refused at
 // once, before anything else), the method (POST only), the per-start key
 // (missing or wrong: one line on stderr, refused at once), the command name
-// from the path, the calling web view's labels; then the body is read
-// asynchronously, decoded, and the call goes to the bridge, which checks and
-// routes it. Every request is finished exactly once, with
-// Access-Control-Allow-Origin set to the caller's origin.
+// from the path, the calling web view's labels, the bridge's permission check
+// (refused: answered at once); then the announced length against the body
+// bound (bridge/transport.h); a clearance request is answered here; only
+// then is the body read, asynchronously and
+// within the bound, decoded, and the call handed to the bridge for routing.
+// A refused call's body is closed unread. Every request is finished exactly
+// once, with Access-Control-Allow-Origin set to the caller's origin.
 
 #include <webkit/webkit.h>
 

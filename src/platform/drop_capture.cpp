@@ -1,5 +1,7 @@
 #include "platform/drop_capture.h"
 
+#include <optional>
+
 #include "platform/engine_drop_targets.h"
 
 namespace corvane::platform {
@@ -11,12 +13,17 @@ bool offers_files(GdkDrop* drop) {
   return gdk_content_formats_contain_gtype(gdk_drop_get_formats(drop), GDK_TYPE_FILE_LIST);
 }
 
-std::vector<std::string> finish_reading_paths(GObject* drop, GAsyncResult* result) {
+// The paths a finished read found, or nothing when the read was cancelled
+// (its capture is gone and must not be touched).
+std::optional<std::vector<std::string>> finish_reading_paths(GObject* drop,
+                                                             GAsyncResult* result) {
   GError* error = nullptr;
   const GValue* value = gdk_drop_read_value_finish(GDK_DROP(drop), result, &error);
   if (value == nullptr) {
+    const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
     g_clear_error(&error);
-    return {};
+    if (cancelled) return std::nullopt;
+    return std::vector<std::string>();
   }
   return local_paths(value);
 }
@@ -43,6 +50,7 @@ DropCapture::DropCapture(GtkWidget* widget, DragEventReporter reporter)
     : widget_(widget),
       // No formats: every drag is the shell's, files or not.
       controller_(GTK_EVENT_CONTROLLER(gtk_drop_target_async_new(nullptr, kDropAction))),
+      reads_(GObjectPtr<GCancellable>::adopt(g_cancellable_new())),
       reporter_(reporter) {
   gtk_event_controller_set_propagation_phase(controller_, GTK_PHASE_CAPTURE);
   connections_.push_back(connect_signal(controller_, "accept", &on_accept, this));
@@ -60,7 +68,10 @@ void DropCapture::on_map(GtkWidget* widget, gpointer data) {
   disable_other_drop_targets(widget, static_cast<DropCapture*>(data)->controller_);
 }
 
-DropCapture::~DropCapture() { connections_.clear(); }
+DropCapture::~DropCapture() {
+  connections_.clear();
+  g_cancellable_cancel(reads_.get());
+}
 
 gboolean DropCapture::on_accept(GtkDropTargetAsync*, GdkDrop*, gpointer) { return TRUE; }
 
@@ -71,7 +82,7 @@ GdkDragAction DropCapture::on_enter(GtkDropTargetAsync*, GdkDrop* drop, double x
   self->entered_ = false;
   self->enter_pending_ = true;
   if (offers_files(drop)) {
-    gdk_drop_read_value_async(drop, GDK_TYPE_FILE_LIST, G_PRIORITY_DEFAULT, nullptr,
+    gdk_drop_read_value_async(drop, GDK_TYPE_FILE_LIST, G_PRIORITY_DEFAULT, self->reads_.get(),
                               &on_enter_paths, self);
   } else {
     self->enter_pending_ = false;
@@ -82,12 +93,13 @@ GdkDragAction DropCapture::on_enter(GtkDropTargetAsync*, GdkDrop* drop, double x
 }
 
 void DropCapture::on_enter_paths(GObject* drop, GAsyncResult* result, gpointer data) {
+  std::optional<std::vector<std::string>> paths = finish_reading_paths(drop, result);
+  if (!paths) return;
   auto* self = static_cast<DropCapture*>(data);
-  std::vector<std::string> paths = finish_reading_paths(drop, result);
   if (!self->enter_pending_) return;  // the drag left or dropped meanwhile
   self->enter_pending_ = false;
   self->entered_ = true;
-  self->reporter_.enter(paths, self->position_);
+  self->reporter_.enter(*paths, self->position_);
 }
 
 GdkDragAction DropCapture::on_motion(GtkDropTargetAsync*, GdkDrop*, double x, double y,
@@ -114,8 +126,8 @@ gboolean DropCapture::on_drop(GtkDropTargetAsync*, GdkDrop* drop, double x, doub
   self->enter_pending_ = false;
   self->entered_ = false;
   if (offers_files(drop)) {
-    g_object_ref(drop);  // released once the paths are read
-    gdk_drop_read_value_async(drop, GDK_TYPE_FILE_LIST, G_PRIORITY_DEFAULT, nullptr,
+    // The read holds the drop until it finishes.
+    gdk_drop_read_value_async(drop, GDK_TYPE_FILE_LIST, G_PRIORITY_DEFAULT, self->reads_.get(),
                               &on_drop_paths, self);
   } else {
     self->reporter_.drop({}, self->position_);
@@ -125,10 +137,12 @@ gboolean DropCapture::on_drop(GtkDropTargetAsync*, GdkDrop* drop, double x, doub
 }
 
 void DropCapture::on_drop_paths(GObject* drop, GAsyncResult* result, gpointer data) {
-  auto* self = static_cast<DropCapture*>(data);
-  self->reporter_.drop(finish_reading_paths(drop, result), self->position_);
+  std::optional<std::vector<std::string>> paths = finish_reading_paths(drop, result);
+  if (paths) {
+    auto* self = static_cast<DropCapture*>(data);
+    self->reporter_.drop(*paths, self->position_);
+  }
   gdk_drop_finish(GDK_DROP(drop), kDropAction);
-  g_object_unref(drop);
 }
 
 }  // namespace corvane::platform

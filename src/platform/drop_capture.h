@@ -37,6 +37,8 @@ class DropCapture {
 
   GtkWidget* widget_;
   GtkEventController* controller_;
+  // Cancelled when this goes away, so no pending read reaches it afterwards.
+  GObjectPtr<GCancellable> reads_;
   DragEventReporter reporter_;
   // The drag in progress: its enter is reported once its file list is read,
   // so "over" is held back until then and "leave" only follows a reported enter.

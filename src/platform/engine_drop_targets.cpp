@@ -1,4 +1,5 @@
 #include "platform/engine_drop_targets.h"
+#include "platform/gobject_ptr.h"
 
 #include <initializer_list>
 
@@ -32,18 +33,17 @@ void switch_off(GtkEventController* controller) {
 
 int disable_drop_targets_on(GtkWidget* widget, GtkEventController* keep) {
   int disabled = 0;
-  GListModel* controllers = gtk_widget_observe_controllers(widget);
-  const guint count = g_list_model_get_n_items(controllers);
+  auto controllers = GObjectPtr<GListModel>::adopt(gtk_widget_observe_controllers(widget));
+  const guint count = g_list_model_get_n_items(controllers.get());
   for (guint i = 0; i < count; ++i) {
-    auto* controller = static_cast<GtkEventController*>(g_list_model_get_item(controllers, i));
-    if (controller != keep &&
-        (GTK_IS_DROP_TARGET_ASYNC(controller) || GTK_IS_DROP_TARGET(controller))) {
-      switch_off(controller);
+    auto controller = GObjectPtr<GtkEventController>::adopt(
+        static_cast<GtkEventController*>(g_list_model_get_item(controllers.get(), i)));
+    if (controller.get() != keep &&
+        (GTK_IS_DROP_TARGET_ASYNC(controller.get()) || GTK_IS_DROP_TARGET(controller.get()))) {
+      switch_off(controller.get());
       ++disabled;
     }
-    g_object_unref(controller);
   }
-  g_object_unref(controllers);
   return disabled;
 }
 

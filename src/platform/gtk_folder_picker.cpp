@@ -2,27 +2,23 @@
 
 #include <gtk/gtk.h>
 
-#include <future>
 #include <memory>
 #include <utility>
 
 #include "downloads/unicode_text.h"
+#include "platform/gobject_ptr.h"
 
 namespace corvane::platform {
 namespace {
 
-struct ObjectUnref {
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
-
 // One open picker: owns the dialog until it answers.
 struct PickerSession {
-  std::unique_ptr<GtkFileChooserNative, ObjectUnref> dialog;
-  std::function<void(std::optional<std::string>)> done;
+  GObjectPtr<GtkFileChooserNative> dialog;
+  downloads::FolderChoice done;
 };
 
 std::optional<std::string> chosen_folder(GtkFileChooser* chooser) {
-  std::unique_ptr<GFile, ObjectUnref> file(gtk_file_chooser_get_file(chooser));
+  auto file = GObjectPtr<GFile>::adopt(gtk_file_chooser_get_file(chooser));
   if (!file) return std::nullopt;
   // A folder without a local path (a remote location) cannot take downloads.
   std::unique_ptr<char, decltype(&g_free)> path(g_file_get_path(file.get()), &g_free);
@@ -41,9 +37,9 @@ void on_response(GtkNativeDialog* dialog, int response, gpointer data) {
 
 }  // namespace
 
-void show_folder_picker(std::function<void(std::optional<std::string>)> done) {
+void show_folder_picker(downloads::FolderChoice done) {
   auto session = std::make_unique<PickerSession>();
-  session->dialog.reset(gtk_file_chooser_native_new(
+  session->dialog = GObjectPtr<GtkFileChooserNative>::adopt(gtk_file_chooser_native_new(
       nullptr, nullptr, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, nullptr, nullptr));
   session->done = std::move(done);
   GtkNativeDialog* dialog = GTK_NATIVE_DIALOG(session->dialog.get());
@@ -51,35 +47,18 @@ void show_folder_picker(std::function<void(std::optional<std::string>)> done) {
   gtk_native_dialog_show(dialog);
 }
 
-std::optional<std::string> GtkFolderPicker::pick_folder() {
-  if (g_main_context_is_owner(g_main_context_default())) {
-    g_warning("the folder picker was asked for on the main thread, which must show it");
-    return std::nullopt;
-  }
-  using Answer = std::optional<std::string>;
-  auto answer = std::make_shared<std::promise<Answer>>();
-  std::future<Answer> future = answer->get_future();
-
+void GtkFolderPicker::pick_folder(downloads::FolderChoice done) {
   // An idle source always runs on the loop's thread, while
-  // g_main_context_invoke would run it right here if no loop owned the
-  // context yet.
-  auto* request = new std::function<void()>([answer] {
-    show_folder_picker([answer](Answer chosen) { answer->set_value(std::move(chosen)); });
-  });
+  // g_main_context_invoke would run it right here on a thread that merely
+  // happens to own the context before the loop runs.
+  auto* request = new downloads::FolderChoice(std::move(done));
   g_idle_add_full(
       G_PRIORITY_DEFAULT,
       [](gpointer data) -> gboolean {
-        (*static_cast<std::function<void()>*>(data))();
+        show_folder_picker(std::move(*static_cast<downloads::FolderChoice*>(data)));
         return G_SOURCE_REMOVE;
       },
-      request, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
-
-  try {
-    return future.get();
-  } catch (const std::future_error&) {
-    // The picker went away unanswered (the loop shut down): a cancel.
-    return std::nullopt;
-  }
+      request, [](gpointer data) { delete static_cast<downloads::FolderChoice*>(data); });
 }
 
 }  // namespace corvane::platform

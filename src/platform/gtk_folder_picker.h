@@ -14,16 +14,14 @@ namespace corvane::platform {
 
 class GtkFolderPicker final : public downloads::FolderPicker {
  public:
-  // Any thread except the one running the default main context: hands the
-  // picker to the main loop and blocks until the user closes it. Called on
-  // the main thread it would wait for itself forever, so it refuses there
-  // and answers nothing.
-  std::optional<std::string> pick_folder() override;
+  // Any thread: hands the picker to the main loop and returns at once. `done`
+  // runs on the main thread when the picker closes (show_folder_picker).
+  void pick_folder(downloads::FolderChoice done) override;
 };
 
 // Main thread only: shows the picker and calls `done` there once, when it
 // closes, with the chosen folder's path in display form (invalid UTF-8
 // replaced by U+FFFD), or nothing for any answer but accept.
-void show_folder_picker(std::function<void(std::optional<std::string>)> done);
+void show_folder_picker(downloads::FolderChoice done);
 
 }  // namespace corvane::platform

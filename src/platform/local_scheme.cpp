@@ -6,6 +6,7 @@
 #include <string>
 
 #include "settings/local_page.h"
+#include "platform/gobject_ptr.h"
 
 namespace corvane::platform {
 namespace {
@@ -34,12 +35,12 @@ void on_local_request(WebKitURISchemeRequest* request, gpointer data) {
   auto* body = new std::string(std::move(answer->body));
   g_autoptr(GBytes) bytes =
       g_bytes_new_with_free_func(body->data(), body->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, body);
-  g_autoptr(GInputStream) stream = g_memory_input_stream_new_from_bytes(bytes);
-  g_autoptr(WebKitURISchemeResponse) response =
-      webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
-  webkit_uri_scheme_response_set_status(response, 200, nullptr);
-  webkit_uri_scheme_response_set_content_type(response, answer->content_type.c_str());
-  webkit_uri_scheme_request_finish_with_response(request, response);
+  auto stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes));
+  auto response = GObjectPtr<WebKitURISchemeResponse>::adopt(
+      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(g_bytes_get_size(bytes))));
+  webkit_uri_scheme_response_set_status(response.get(), 200, nullptr);
+  webkit_uri_scheme_response_set_content_type(response.get(), answer->content_type.c_str());
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
 }  // namespace

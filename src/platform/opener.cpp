@@ -1,4 +1,5 @@
 #include "platform/opener.h"
+#include "platform/gobject_ptr.h"
 
 #include <gdk/gdk.h>
 #include <gio/gio.h>
@@ -17,12 +18,14 @@ void on_launched(GObject* /*source*/, GAsyncResult* result, gpointer /*user_data
 Result<void> DesktopOpener::open(const std::string& address) {
   // The display's launch context gives the launched program a startup
   // notification / activation token, so the browser may take the focus.
-  GAppLaunchContext* context = nullptr;
+  GObjectPtr<GAppLaunchContext> context;
   if (GdkDisplay* display = gdk_display_get_default()) {
-    context = G_APP_LAUNCH_CONTEXT(gdk_display_get_app_launch_context(display));
+    context = GObjectPtr<GAppLaunchContext>::adopt(
+        G_APP_LAUNCH_CONTEXT(gdk_display_get_app_launch_context(display)));
   }
-  g_app_info_launch_default_for_uri_async(address.c_str(), context, nullptr, on_launched, nullptr);
-  if (context) g_object_unref(context);
+  // The callback reaches no object, so the launch needs no cancellable.
+  g_app_info_launch_default_for_uri_async(address.c_str(), context.get(), nullptr, on_launched,
+                                          nullptr);
   return {};
 }
 

@@ -1,4 +1,5 @@
 #include "platform/web_runtime.h"
+#include "platform/gobject_ptr.h"
 
 #include <string>
 
@@ -9,16 +10,15 @@ Result<void> trust_development_certificate(WebKitNetworkSession* session,
                                            const settings::Settings& settings) {
   if (settings.dev_certificate_pem.empty()) return {};
   GError* error = nullptr;
-  GTlsCertificate* certificate =
-      g_tls_certificate_new_from_pem(settings.dev_certificate_pem.c_str(), -1, &error);
-  if (certificate == nullptr) {
+  auto certificate = GObjectPtr<GTlsCertificate>::adopt(
+      g_tls_certificate_new_from_pem(settings.dev_certificate_pem.c_str(), -1, &error));
+  if (!certificate) {
     std::string message = std::string("development certificate: ") + error->message;
     g_error_free(error);
     return fail(message);
   }
-  webkit_network_session_allow_tls_certificate_for_host(session, certificate,
+  webkit_network_session_allow_tls_certificate_for_host(session, certificate.get(),
                                                         settings.service.host.c_str());
-  g_object_unref(certificate);
   return {};
 }
 

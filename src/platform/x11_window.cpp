@@ -1,4 +1,5 @@
 #include "platform/x11_window.h"
+#include "platform/gobject_ptr.h"
 
 #include <X11/Xatom.h>
 #include <gdk/x11/gdkx.h>
@@ -14,9 +15,10 @@ GdkMonitor* primary_monitor(GdkDisplay* display) {
   }
   GListModel* monitors = gdk_display_get_monitors(display);
   if (g_list_model_get_n_items(monitors) == 0) return nullptr;
-  auto* first = static_cast<GdkMonitor*>(g_list_model_get_item(monitors, 0));
-  g_object_unref(first);  // the display keeps it alive
-  return first;
+  // The display keeps the monitor alive after our reference goes.
+  return GObjectPtr<GdkMonitor>::adopt(
+             static_cast<GdkMonitor*>(g_list_model_get_item(monitors, 0)))
+      .get();
 }
 
 void on_first_layout(GdkSurface* surface, int width, int height, gpointer) {

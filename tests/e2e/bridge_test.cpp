@@ -3,20 +3,18 @@
 // the real picker, and refusals of everything else.
 
 #include <gtest/gtest.h>
-#include <libsoup/soup.h>
 #include <unistd.h>
 
-#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
-#include <mutex>
 #include <thread>
 
 #include "harness/harness.h"
+#include "harness/shell_test.h"
 
 namespace corvane::e2e {
 namespace {
@@ -51,119 +49,16 @@ std::string invalid(const std::string& key, const std::string& reason) {
   return "invalid args `" + key + "` for command `save_download`: " + reason;
 }
 
-// A second HTTPS origin (https://localhost:<test port + 1>) serving the test
-// pages, for frames of another origin inside the service page. It uses the
-// test build's certificate, which the shell trusts for "localhost" whatever
-// the port; plain HTTP frames would be blocked as mixed content instead.
-class SecondOrigin {
- public:
-  static int port() { return TestService::https_port() + 1; }
-
-  SecondOrigin() {
-    thread_ = std::thread([this] { run(); });
-    std::unique_lock lock(mutex_);
-    ready_.wait(lock, [this] { return started_; });
-  }
-  ~SecondOrigin() {
-    g_main_context_invoke(context_, [](gpointer loop) {
-      g_main_loop_quit(static_cast<GMainLoop*>(loop));
-      return G_SOURCE_REMOVE;
-    }, loop_);
-    thread_.join();
-  }
-  SecondOrigin(const SecondOrigin&) = delete;
-  SecondOrigin& operator=(const SecondOrigin&) = delete;
-
-  const std::string& problem() const { return problem_; }
-
- private:
-  // The certificate made for the build: <build>/local-certificate/, three
-  // levels above this program (<build>/tests/e2e/).
-  static fs::path certificate_folder() {
-    return fs::read_symlink("/proc/self/exe").parent_path().parent_path().parent_path() /
-           "local-certificate";
-  }
-
-  static void serve(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*,
-                    gpointer) {
-    const fs::path file = TestService::default_pages_folder() / fs::path(path).relative_path();
-    const std::string content = read_file(file);
-    if (content.empty()) {
-      soup_server_message_set_status(message, 404, nullptr);
-      return;
-    }
-    const char* type = file.extension() == ".js" ? "text/javascript" : "text/html";
-    soup_server_message_set_status(message, 200, nullptr);
-    soup_server_message_set_response(message, type, SOUP_MEMORY_COPY, content.data(), content.size());
-  }
-
-  void run() {
-    context_ = g_main_context_new();
-    g_main_context_push_thread_default(context_);
-    loop_ = g_main_loop_new(context_, FALSE);
-    SoupServer* server = soup_server_new(nullptr, nullptr);
-    GError* error = nullptr;
-    const fs::path folder = certificate_folder();
-    GTlsCertificate* certificate = g_tls_certificate_new_from_files(
-        (folder / "localhost.pem").c_str(), (folder / "localhost-key.pem").c_str(), &error);
-    if (certificate != nullptr) {
-      soup_server_set_tls_certificate(server, certificate);
-      g_object_unref(certificate);
-      soup_server_add_handler(server, nullptr, serve, nullptr, nullptr);
-      GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
-      GSocketAddress* address = g_inet_socket_address_new(loopback, static_cast<guint16>(port()));
-      soup_server_listen(server, address, SOUP_SERVER_LISTEN_HTTPS, &error);
-      g_object_unref(address);
-      g_object_unref(loopback);
-    }
-    if (error != nullptr) {
-      problem_ = error->message;
-      g_error_free(error);
-    }
-    {
-      std::lock_guard lock(mutex_);
-      started_ = true;
-    }
-    ready_.notify_all();
-    g_main_loop_run(loop_);
-    soup_server_disconnect(server);
-    g_object_unref(server);
-    g_main_loop_unref(loop_);
-    g_main_context_pop_thread_default(context_);
-    g_main_context_unref(context_);
-  }
-
-  GMainContext* context_ = nullptr;
-  GMainLoop* loop_ = nullptr;
-  std::string problem_;
-  std::mutex mutex_;
-  std::condition_variable ready_;
-  bool started_ = false;
-  std::thread thread_;
-};
-
-class Bridge : public ::testing::Test {
+class Bridge : public ShellTest {
  protected:
-  Bridge() { fs::create_directories(downloads()); }
-  fs::path downloads() const { return home_.home() / "Downloads"; }
   fs::path pref_file() const { return home_.config() / "app.corvane.shell" / "download_dir.txt"; }
-
-  std::optional<Report> wait(const std::string& name, std::chrono::milliseconds timeout = 30s) {
-    auto report = service_.wait_for_report(name, timeout);
-    if (!report && shell_) ADD_FAILURE() << name << " never came; stderr:\n" << shell_->standard_error();
-    return report;
-  }
-
-  TestService service_;
-  TempHome home_;
-  std::unique_ptr<ShellProcess> shell_;
 };
 
 TEST_F(Bridge, ServicePageSavesEveryByteFormAtAnyAddress) {
   for (const char* path : {"/", "/deep/path/page.html", "/deep/other"}) {
     service_.route(path, "bridge/suite.html");
   }
-  shell_ = std::make_unique<ShellProcess>(home_);
+  start_shell();
   const std::string base = TestService::https_origin();
   const std::vector<std::pair<std::string, std::string>> stops = {
       {"root", base + "/"},
@@ -205,7 +100,7 @@ TEST_F(Bridge, ServicePageSavesEveryByteFormAtAnyAddress) {
 
 TEST_F(Bridge, ArgumentErrorsAreExactAndWriteNothing) {
   service_.route("/", "bridge/errors.html");
-  shell_ = std::make_unique<ShellProcess>(home_);
+  start_shell();
   const auto report = wait("errors");
   ASSERT_TRUE(report);
   const json& r = report->body;
@@ -240,13 +135,11 @@ TEST_F(Bridge, EverythingElseIsRefusedWithTheExactMessage) {
   service_.route("/bridge/config.js", [](const RecordedRequest&) {
     return Response{200, "text/javascript",
                     "const PLAIN_PORT = " + std::to_string(TestService::http_port()) +
-                        ";\nconst SECOND_HTTPS_PORT = " + std::to_string(SecondOrigin::port()) +
+                        ";\nconst SECOND_HTTPS_PORT = " + std::to_string(TestService::second_https_port()) +
                         ";\n",
                     {}};
   });
-  SecondOrigin second_origin;
-  ASSERT_EQ(second_origin.problem(), "");
-  shell_ = std::make_unique<ShellProcess>(home_);
+  start_shell();
 
   const json names_refused_everywhere = {"Save_Download", "save_download ", "plugin:dialog|open",
                                          "plugin:opener|open_url", "plugin:deep-link|get_current",
@@ -304,16 +197,17 @@ TEST_F(Bridge, EverythingElseIsRefusedWithTheExactMessage) {
 
 // The picker's window: a visible window of the shell other than the main one.
 std::string picker_window(pid_t pid, WindowId main_window) {
-  for (int i = 0; i < 300; ++i) {
-    const CommandResult found =
-        run_command({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)});
-    std::istringstream lines(found.output);
-    for (std::string line; std::getline(lines, line);) {
-      if (!line.empty() && line != std::to_string(main_window)) return line;
-    }
-    std::this_thread::sleep_for(100ms);
-  }
-  return {};
+  return wait_until(
+      [&]() -> std::string {
+        const CommandResult found =
+            run_command({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)});
+        std::istringstream lines(found.output);
+        for (std::string line; std::getline(lines, line);) {
+          if (!line.empty() && line != std::to_string(main_window)) return line;
+        }
+        return {};
+      },
+      30s, 100ms);
 }
 
 void keys(const std::string& window, const std::string& sequence) {
@@ -325,7 +219,7 @@ TEST_F(Bridge, FolderCommandsWithTheRealPicker) {
   const fs::path chosen = home_.root() / "Izabrano";
   fs::create_directories(chosen);
   service_.route("/", "bridge/picker.html");
-  shell_ = std::make_unique<ShellProcess>(home_);
+  start_shell();
   const auto main_window = wait_for_window(shell_->pid());
   ASSERT_TRUE(main_window);
 

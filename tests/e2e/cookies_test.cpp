@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
+#include <sstream>
 
 #include "harness/harness.h"
 
@@ -17,7 +17,9 @@ TEST(Persistence, CookiesAndWebStorageSurviveARestart) {
   service.route("/", [page](const RecordedRequest&) {
     Response response;
     std::ifstream in(page);
-    response.body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ostringstream content;
+    content << in.rdbuf();
+    response.body = content.str();
     response.headers = {{"Set-Cookie", "session=kept-across-runs; Max-Age=86400; Path=/; Secure; HttpOnly"}};
     return response;
   });

@@ -61,8 +61,10 @@ TEST(DragAndDrop, AFileDroppedOnThePageIsTakenByTheShellAndNeverReachesThePagesD
   // The positive control: somebody in the shell's window took the drop.
   EXPECT_NE(outcome.find("dnd-finished"), std::string::npos) << outcome;
   // ... and it was not the page. (The engine still tells the page that a
-  // drag entered and left; only "drop" and "dragover" are kept from it.)
-  std::this_thread::sleep_for(2s);
+  // drag entered and left; only "drop" and "dragover" are kept from it.) A
+  // click after the drag is reported after any drag event the page saw.
+  pointer("click", end_x, end_y);
+  ASSERT_TRUE(service.wait_for_report("clicked"));
   for (const RecordedRequest& request : service.requests()) {
     if (request.path.rfind("/report/page-drag", 0) != 0) continue;
     const auto type = nlohmann::json::parse(request.body).value("type", "");

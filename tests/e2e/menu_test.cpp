@@ -16,12 +16,7 @@ namespace corvane::e2e {
 namespace {
 
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(100ms);
-  }
-  return condition();
+  return wait_until(condition, timeout, 100ms);
 }
 
 // The shell on a page with two text fields, the first one focused.

@@ -54,12 +54,13 @@ class RecordingBrowser {
 
   // Waits until `count` addresses have been recorded; returns what was.
   std::vector<std::string> wait_for(std::size_t count, std::chrono::milliseconds timeout = 10s) const {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    std::vector<std::string> lines = opened();
-    while (lines.size() < count && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(50ms);
-      lines = opened();
-    }
+    std::vector<std::string> lines;
+    wait_until(
+        [&] {
+          lines = opened();
+          return lines.size() >= count;
+        },
+        timeout);
     return lines;
   }
 
@@ -253,12 +254,7 @@ inline std::optional<WindowId> active_window() {
 // Waits until `holds` is true of the active window.
 template <class Predicate>
 bool wait_for_active(Predicate holds, std::chrono::milliseconds timeout = 10s) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  for (;;) {
-    if (holds(active_window())) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(50ms);
-  }
+  return wait_until([&] { return holds(active_window()); }, timeout);
 }
 
 // True when the window is iconic (minimised), as the window manager records it.

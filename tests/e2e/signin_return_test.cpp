@@ -74,7 +74,10 @@ TEST_F(SignInReturn, MinimisedWindowIsNavigatedButStaysMinimised) {
 
   EXPECT_EQ(gio_open(home, "corvane://x?while=minimised").status, 0);
   expect_return_page("while=minimised");
-  std::this_thread::sleep_for(1s);
+  // A second link's page comes after anything the first one could have done
+  // to the window.
+  EXPECT_EQ(gio_open(home, "corvane://x?sentinel=1").status, 0);
+  expect_return_page("sentinel=1");
   EXPECT_TRUE(is_minimised(*window));
   EXPECT_NE(active_window(), window);
   shell->kill_now();
@@ -85,11 +88,12 @@ TEST_F(SignInReturn, MinimisedWindowIsNavigatedButStaysMinimised) {
 // after that are followed.
 TEST_F(SignInReturn, LinkAtLaunchStartsTheShellWithoutNavigating) {
   start_shell({"corvane://x?early=1"});
-  std::this_thread::sleep_for(2s);
-  EXPECT_EQ(requested_paths(service, "/desktop-auth-return"), std::vector<std::string>{});
-
   EXPECT_EQ(gio_open(home, "corvane://x?later=1").status, 0);
   expect_return_page("later=1");
+  // The later link's page is handled after the early one: had the early one
+  // gone anywhere, its page would be here too.
+  EXPECT_EQ(requested_paths(service, "/desktop-auth-return"),
+            std::vector<std::string>{"/desktop-auth-return?later=1"});
   close_shell();
 }
 

@@ -15,11 +15,12 @@ namespace {
 // and returns the last geometry read.
 std::optional<Geometry> settle(WindowId window, int width, int height) {
   std::optional<Geometry> geometry;
-  for (int i = 0; i < 50; ++i) {
-    geometry = window_geometry(window);
-    if (geometry && geometry->width == width && geometry->height == height) break;
-    std::this_thread::sleep_for(100ms);
-  }
+  wait_until(
+      [&] {
+        geometry = window_geometry(window);
+        return geometry && geometry->width == width && geometry->height == height;
+      },
+      5s, 100ms);
   return geometry;
 }
 
@@ -27,11 +28,12 @@ std::optional<Geometry> settle(WindowId window, int width, int height) {
 // sizes are the page's, and the window's content area is taller by the bar.
 int menu_bar_height(WindowId window, int page_height) {
   std::optional<Geometry> geometry;
-  for (int i = 0; i < 50; ++i) {
-    geometry = window_geometry(window);
-    if (geometry && geometry->height > page_height) break;
-    std::this_thread::sleep_for(100ms);
-  }
+  wait_until(
+      [&] {
+        geometry = window_geometry(window);
+        return geometry && geometry->height > page_height;
+      },
+      5s, 100ms);
   return geometry ? geometry->height - page_height : 0;
 }
 

@@ -14,7 +14,8 @@
  * allowed by ACL". Which commands a page may call is decided by the shell.
  *
  * The shell evaluates this file as a function expression and calls it with the
- * transport configuration: { endpoint, keyHeader, key, lengthHeader }.
+ * transport configuration: { endpoint, keyHeader, key, lengthHeader,
+ * clearanceHeader, clearanceFrom }.
  */
 (function (config) {
   'use strict';
@@ -28,6 +29,10 @@
   const parse = JSON.parse;
   const encodeURIComponentNative = encodeURIComponent;
   const utf8 = new TextEncoder();
+  // The length of the bytes actually sent, whatever a page later makes the
+  // typed arrays' own getter say.
+  const byteLengthOf = Function.prototype.call.bind(
+      Object.getOwnPropertyDescriptor(Object.getPrototypeOf(Uint8Array.prototype), 'byteLength').get);
 
   const JSON_TYPE = 'application/json';
   const BYTES_TYPE = 'application/octet-stream';
@@ -116,16 +121,28 @@
    */
   async function invoke(command, args = {}) {
     const { type, body } = encode(args);
-    const response = await fetchNative(config.endpoint + encodeURIComponentNative(String(command)), {
-      method: 'POST',
-      headers: {
-        'Content-Type': type,
-        [config.keyHeader]: config.key,
-        // Lets the shell read the body into one buffer of the right size.
-        [config.lengthHeader]: String(body.byteLength),
-      },
-      body,
-    });
+    const length = byteLengthOf(body);
+    const address = config.endpoint + encodeURIComponentNative(String(command));
+    const headers = {
+      'Content-Type': type,
+      [config.keyHeader]: config.key,
+      // Lets the shell read the body into one buffer of the right size.
+      [config.lengthHeader]: String(length),
+    };
+    // The engine hands the shell a body before the shell sees the call, so a
+    // large body is sent only once the shell has cleared the call.
+    if (length >= config.clearanceFrom) {
+      const clearance = await fetchNative(address, {
+        method: 'POST',
+        headers: { ...headers, [config.clearanceHeader]: '1' },
+      });
+      if (!clearance.ok) return answer(clearance);
+    }
+    return answer(await fetchNative(address, { method: 'POST', headers, body }));
+  }
+
+  /** The call's value, or a rejection with its error. */
+  async function answer(response) {
     const text = await response.text();
     let value;
     try {

@@ -1,4 +1,5 @@
 #include "harness/desktop.h"
+#include "harness/wait.h"
 
 #include <X11/Xlib.h>
 #include <fcntl.h>
@@ -76,12 +77,9 @@ std::vector<WindowId> visible_windows(pid_t pid, const std::string& title) {
 
 std::optional<WindowId> wait_for_window(pid_t pid, std::chrono::milliseconds timeout,
                                         const std::string& title) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (auto windows = visible_windows(pid, title); !windows.empty()) return windows.front();
-    std::this_thread::sleep_for(100ms);
-  }
-  return std::nullopt;
+  const auto windows = wait_until([&] { return visible_windows(pid, title); }, timeout, 100ms);
+  if (windows.empty()) return std::nullopt;
+  return windows.front();
 }
 
 std::optional<Geometry> window_geometry(WindowId window) {

@@ -24,3 +24,4 @@
 #include "harness/processes.h"
 #include "harness/shell_process.h"
 #include "harness/test_service.h"
+#include "harness/wait.h"

@@ -1,4 +1,5 @@
 #include "harness/processes.h"
+#include "harness/wait.h"
 
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -46,12 +47,14 @@ std::vector<ChildProcess> live_children() {
 void become_subreaper() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
 
 std::vector<ChildProcess> remaining_children(std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (true) {
-    std::vector<ChildProcess> children = live_children();
-    if (children.empty() || std::chrono::steady_clock::now() >= deadline) return children;
-    std::this_thread::sleep_for(50ms);
-  }
+  std::vector<ChildProcess> children;
+  wait_until(
+      [&] {
+        children = live_children();
+        return children.empty();
+      },
+      timeout);
+  return children;
 }
 
 }  // namespace corvane::e2e

@@ -1,4 +1,5 @@
 #include "harness/shell_process.h"
+#include "harness/wait.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -44,6 +45,7 @@ TempHome::~TempHome() {
 std::filesystem::path ShellOptions::default_program() { return CORVANE_E2E_SHELL; }
 std::filesystem::path ShellOptions::bad_host_program() { return CORVANE_E2E_BAD_HOST_SHELL; }
 std::filesystem::path ShellOptions::drag_source_program() { return CORVANE_E2E_DRAG_SOURCE; }
+std::filesystem::path ShellOptions::picker_probe_program() { return CORVANE_E2E_PICKER_PROBE; }
 
 ShellProcess::ShellProcess(const TempHome& home, ShellOptions options)
     : output_(home.root() / ("stdout-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)))),
@@ -91,21 +93,18 @@ ShellProcess::~ShellProcess() {
 }
 
 std::optional<Exit> ShellProcess::wait_exit(std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!exit_) {
-    int status = 0;
-    const pid_t done = waitpid(pid_, &status, WNOHANG);
-    if (done == pid_) {
-      Exit result;
-      if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
-      if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-      exit_ = result;
-      break;
-    }
-    if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
-    std::this_thread::sleep_for(20ms);
-  }
-  return exit_;
+  return wait_until(
+      [&]() -> std::optional<Exit> {
+        int status = 0;
+        if (!exit_ && waitpid(pid_, &status, WNOHANG) == pid_) {
+          Exit result;
+          if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+          if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+          exit_ = result;
+        }
+        return exit_;
+      },
+      timeout, 20ms);
 }
 
 bool ShellProcess::running() { return !wait_exit(0ms).has_value(); }

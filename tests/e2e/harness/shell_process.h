@@ -49,6 +49,8 @@ struct ShellOptions {
   static std::filesystem::path bad_host_program();   // corvane-bad-host
   // A window that drags the files given as arguments (drag_source/).
   static std::filesystem::path drag_source_program();
+  // The folder picker alone, answering on its standard output (folder_picker_probe/).
+  static std::filesystem::path picker_probe_program();
 };
 
 // Exit of a process: the status it exited with, or the signal that ended it.

@@ -160,6 +160,7 @@ TestService::TestService(std::filesystem::path pages) : impl_(std::make_unique<I
     std::optional<std::string> problem;
     for (const auto& [port, options] :
          {std::pair{https_port(), SOUP_SERVER_LISTEN_HTTPS},
+          std::pair{second_https_port(), SOUP_SERVER_LISTEN_HTTPS},
           std::pair{http_port(), static_cast<SoupServerListenOptions>(0)}}) {
       GSocketAddress* address = g_inet_socket_address_new_from_string("127.0.0.1", port);
       GError* listen_error = nullptr;
@@ -206,6 +207,7 @@ TestService::~TestService() {
 std::filesystem::path TestService::default_pages_folder() { return CORVANE_E2E_PAGES; }
 int TestService::https_port() { return CORVANE_E2E_PORT; }
 int TestService::http_port() { return CORVANE_E2E_PLAIN_PORT; }
+int TestService::second_https_port() { return CORVANE_E2E_PORT + 1; }
 std::string TestService::https_origin() {
   return "https://localhost:" + std::to_string(https_port());
 }

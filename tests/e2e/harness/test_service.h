@@ -1,9 +1,12 @@
 #pragma once
 
 // The test service: plays the web service for the shell under test. It runs
-// in the test process on a thread of its own (libsoup 3), with two listeners
+// in the test process on a thread of its own (libsoup 3), with three listeners
 // on 127.0.0.1: HTTPS on the fixed test port (the certificate the test build
-// of the shell trusts for "localhost") and plain HTTP on a second fixed port.
+// of the shell trusts for "localhost"), HTTPS on the next port (a second
+// origin, for frames of another origin inside the service page; the shell
+// trusts the certificate whatever the port) and plain HTTP on a third fixed
+// port. All three serve the same pages and handlers.
 //
 // - Files under tests/e2e/pages/ are served at their paths ("/a/b.html" is
 //   pages/a/b.html; a folder answers with its index.html). `route` maps a
@@ -69,6 +72,8 @@ class TestService {
   static std::filesystem::path default_pages_folder();
   static int https_port();
   static int http_port();
+  // The second HTTPS origin's port: https://localhost:<second_https_port>.
+  static int second_https_port();
   // "https://localhost:<port>" and "http://127.0.0.1:<port>".
   static std::string https_origin();
   static std::string http_origin();

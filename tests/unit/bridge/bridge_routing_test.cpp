@@ -114,6 +114,42 @@ TEST_F(BridgeRouting, ChannelFetchIsNeverChecked) {
   EXPECT_EQ(routed_.log, std::vector<std::string>{"__bridge:fetch_channel_data"});
 }
 
+// The check alone, as the transport runs it before reading a body: the
+// verdict, the classified origin and the grants, and nothing routed.
+TEST_F(BridgeRouting, AuthorizeDecidesFromTheNameLabelsAndOriginAlone) {
+  struct Case {
+    const char* command;
+    const char* address;
+    const char* window;
+    bool allowed;
+    Origin::Kind kind;
+  };
+  const Case cases[] = {
+      {"save_download", kService, "main", true, Origin::Kind::remote},
+      {"save_download", "https://accounts.example.org/", "main", false, Origin::Kind::remote},
+      {"save_download", kService, "second", false, Origin::Kind::remote},
+      {"plugin:window|title", kLocal, "main", true, Origin::Kind::local},
+      {"plugin:opener|open_url", kLocal, "main", false, Origin::Kind::local},
+      {"definitely_not_a_command", kService, "main", false, Origin::Kind::remote},
+      {kChannelFetchCommand.data(), "https://anywhere.example/", "other", true, Origin::Kind::remote},
+  };
+  for (const Case& c : cases) {
+    const auto authorization = bridge_.authorize(c.command, c.window, "main", c.address);
+    ASSERT_EQ(authorization.ok(), c.allowed) << c.command << " from " << c.address;
+    if (!c.allowed) {
+      EXPECT_EQ(authorization.error(), not_allowed_message(c.command));
+      continue;
+    }
+    EXPECT_EQ(authorization->origin.kind, c.kind) << c.command;
+    EXPECT_EQ(authorization->origin.address, c.address);
+  }
+  // Grants come with the verdict for the command that needs them.
+  const auto notify = bridge_.authorize("plugin:notification|notify", "main", "main", kService);
+  ASSERT_TRUE(notify.ok());
+  EXPECT_EQ(notify->grants.size(), 2U);
+  EXPECT_TRUE(routed_.log.empty());
+}
+
 TEST(BridgeNames, PluginNamesSplitAtTheFirstBar) {
   std::vector<std::string> seen;
   static constexpr std::string_view kMain[] = {"main"};

@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -24,21 +24,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Answers with a folder once the test lets it; remembers its thread.
-class GatedPicker : public downloads::FolderPicker {
+// Stays open until the test answers for the user; remembers its thread.
+class HeldPicker : public downloads::FolderPicker {
  public:
-  std::optional<std::string> pick_folder() override {
+  void pick_folder(downloads::FolderChoice done) override {
     thread = std::this_thread::get_id();
-    gate.get_future().wait();
-    return answer;
+    open = std::move(done);
   }
-  std::promise<void> gate;
-  std::optional<std::string> answer;
+  downloads::FolderChoice open;
   std::thread::id thread;
 };
 
 struct Answers {
   std::mutex mutex;
+  std::condition_variable arrived;
   std::vector<Reply> replies;
   std::vector<std::thread::id> threads;
 };
@@ -55,7 +54,7 @@ class DownloadDispatch : public ::testing::Test {
               return std::nullopt;
             },
             [] { return std::optional<std::string>(); }}),
-        runner_(2),
+        runner_(1),
         handler_(downloads::DownloadContext{folders_, picker_, "app.corvane.test"}, runner_) {
     fs::remove_all(home_);
     fs::create_directories(home_ / "Downloads");
@@ -70,9 +69,25 @@ class DownloadDispatch : public ::testing::Test {
                         std::lock_guard lock(answers_.mutex);
                         answers_.replies.push_back(std::move(reply));
                         answers_.threads.push_back(std::this_thread::get_id());
+                        answers_.arrived.notify_all();
                       })};
     handler_.handle(command, std::move(c));
     return last() != "error " + json_string(not_found_message(command));
+  }
+
+  // Calls `command` and waits for its reply ("ok <json>", "error <json>").
+  std::string answer(const std::string& command, Payload payload = Payload()) {
+    std::size_t before = 0;
+    {
+      std::lock_guard lock(answers_.mutex);
+      before = answers_.replies.size();
+    }
+    if (!call(command, std::move(payload))) return "<not taken>";
+    std::unique_lock lock(answers_.mutex);
+    answers_.arrived.wait_for(lock, std::chrono::seconds(30),
+                              [&] { return answers_.replies.size() > before; });
+    lock.unlock();
+    return last();
   }
 
   std::string last() {
@@ -99,21 +114,52 @@ class DownloadDispatch : public ::testing::Test {
 
   fs::path home_;
   downloads::UserFolders folders_;
-  GatedPicker picker_;
+  HeldPicker picker_;
   TaskRunner runner_;
   DownloadCommandHandler handler_;
   Answers answers_;
 };
 
 TEST_F(DownloadDispatch, SaveWritesTheBytesAndAnswersTheFullPath) {
-  ASSERT_TRUE(call("save_download", Payload::json(R"({"filename":"a.txt","bytes":[104,105]})")));
   const fs::path written = home_ / "Downloads" / "a.txt";
-  EXPECT_EQ(last(), "ok \"" + written.string() + "\"");
+  EXPECT_EQ(answer("save_download", Payload::json(R"({"filename":"a.txt","bytes":[104,105]})")),
+            "ok \"" + written.string() + "\"");
   EXPECT_EQ(read(written), "hi");
-  EXPECT_EQ(answers_.threads.back(), std::this_thread::get_id());
+  // The disk work ran on the queue, not on the calling (event-loop) thread.
+  EXPECT_NE(answers_.threads.back(), std::this_thread::get_id());
 
-  ASSERT_TRUE(call("save_download", Payload::json(R"({"filename":"empty.bin","bytes":[]})")));
+  EXPECT_EQ(answer("save_download", Payload::json(R"({"filename":"empty.bin","bytes":[]})")),
+            "ok \"" + (home_ / "Downloads" / "empty.bin").string() + "\"");
   EXPECT_EQ(read(home_ / "Downloads" / "empty.bin"), "");
+}
+
+// Calls issued at once, as a page does without awaiting each: the saves
+// finish in call order, so numbered names follow it, and a folder command
+// between them sees what the saves before it left.
+TEST_F(DownloadDispatch, CallsTakeEffectInTheOrderTheyArrived) {
+  const fs::path chosen = home_ / "chosen";
+  fs::create_directories(chosen);
+  fs::create_directories(home_ / ".config" / "app.corvane.test");
+  std::ofstream(home_ / ".config" / "app.corvane.test" / "download_dir.txt") << chosen.string();
+  constexpr int kSaves = 20;
+  for (int i = 0; i < kSaves; ++i) {
+    if (i == kSaves / 2) {
+      ASSERT_TRUE(call("reset_download_dir"));
+    }
+    ASSERT_TRUE(call("save_download", Payload::json(R"({"filename":"same.txt","bytes":[)" +
+                                                    std::to_string(i) + "]}")));
+  }
+  std::unique_lock lock(answers_.mutex);
+  ASSERT_TRUE(answers_.arrived.wait_for(lock, std::chrono::seconds(30),
+                                        [&] { return answers_.replies.size() == kSaves + 1; }));
+  lock.unlock();
+  for (int i = 0; i < kSaves; ++i) {
+    const int in_folder = i < kSaves / 2 ? i : i - kSaves / 2;
+    const fs::path folder = i < kSaves / 2 ? chosen : home_ / "Downloads";
+    const std::string name =
+        in_folder == 0 ? "same.txt" : "same (" + std::to_string(in_folder) + ").txt";
+    EXPECT_EQ(read(folder / name), std::string(1, static_cast<char>(i))) << name;
+  }
 }
 
 TEST_F(DownloadDispatch, ArgumentErrorsWriteNothing) {
@@ -144,12 +190,12 @@ TEST_F(DownloadDispatch, ArgumentErrorsWriteNothing) {
        "invalid args `filename` for command `save_download`: invalid type: null, expected a string"},
   };
   for (const Case& c : cases) {
-    ASSERT_TRUE(call("save_download", Payload::json(c.json)));
-    EXPECT_EQ(last(), "error " + json_string(c.message)) << c.json;
+    EXPECT_EQ(answer("save_download", Payload::json(c.json)), "error " + json_string(c.message))
+        << c.json;
   }
   const std::uint8_t raw[] = {1, 2};
-  ASSERT_TRUE(call("save_download", Payload::raw_bytes(ByteBuffer::copy_of(raw))));
-  EXPECT_EQ(last(), "error " + json_string("invalid args `filename` for command `save_download`: "
+  EXPECT_EQ(answer("save_download", Payload::raw_bytes(ByteBuffer::copy_of(raw))),
+            "error " + json_string("invalid args `filename` for command `save_download`: "
                                            "command save_download expected a value for key "
                                            "filename but the IPC call used a bytes payload"));
   EXPECT_TRUE(downloads().empty());
@@ -182,12 +228,12 @@ TEST_F(DownloadDispatch, MalformedAndHostileBodiesAreArgumentErrorsAndWriteNothi
   const auto bodies = hostile_bodies();
   ASSERT_FALSE(bodies.empty()) << CORVANE_HOSTILE_BODIES;
   for (const auto& [name, body] : bodies) {
-    ASSERT_TRUE(call("save_download", Payload::json(body)));
-    EXPECT_TRUE(last().starts_with("error \"invalid args `")) << name << ": " << last();
-    EXPECT_NE(last().find("for command `save_download`"), std::string::npos) << name;
+    const std::string reply = answer("save_download", Payload::json(body));
+    EXPECT_TRUE(reply.starts_with("error \"invalid args `")) << name << ": " << reply;
+    EXPECT_NE(reply.find("for command `save_download`"), std::string::npos) << name;
     // The JSON part of a body with the bytes beside it is held to the same rules.
-    ASSERT_TRUE(call("save_download", framed(body, {{"content", "\x01"}})));
-    EXPECT_TRUE(last().starts_with("error \"invalid args `")) << name << " (framed): " << last();
+    const std::string framed_reply = answer("save_download", framed(body, {{"content", "\x01"}}));
+    EXPECT_TRUE(framed_reply.starts_with("error \"invalid args `")) << name << " (framed): " << framed_reply;
   }
   EXPECT_TRUE(downloads().empty());
 }
@@ -211,8 +257,7 @@ TEST_F(DownloadDispatch, TheWholeTextIsCheckedBeforeAnyArgumentIsUsed) {
       {R"({"filename":5,"bytes":[1],"n":1e400})", "invalid JSON at byte 30: number out of range"},
   };
   for (const Case& c : cases) {
-    ASSERT_TRUE(call("save_download", Payload::json(c.json)));
-    EXPECT_EQ(last(), "error " + json_string("invalid args `filename` for command `save_download`: " +
+    EXPECT_EQ(answer("save_download", Payload::json(c.json)), "error " + json_string("invalid args `filename` for command `save_download`: " +
                                              c.reason))
         << c.json;
   }
@@ -226,35 +271,49 @@ TEST_F(DownloadDispatch, FolderCommandsIgnoreWhateverPayloadTheyGet) {
                       : round == 1 ? Payload::json(R"({"extra":[1,2],"filename":7})")
                       : round == 2 ? Payload::json("[1,2,3]")
                                    : Payload::raw_bytes(ByteBuffer::copy_of(raw));
-    ASSERT_TRUE(call("get_download_dir", std::move(payload)));
-    EXPECT_EQ(last(), "ok null");
-    ASSERT_TRUE(call("reset_download_dir", Payload::raw_bytes(ByteBuffer::copy_of(raw))));
-    EXPECT_EQ(last(), "ok null");
+    EXPECT_EQ(answer("get_download_dir", std::move(payload)), "ok null");
+    EXPECT_EQ(answer("reset_download_dir", Payload::raw_bytes(ByteBuffer::copy_of(raw))),
+              "ok null");
   }
 }
 
-TEST_F(DownloadDispatch, PickRunsOnAWorkerAndReturnsAtOnce) {
+TEST_F(DownloadDispatch, PickShowsThePickerAndAnswersWhenTheUserDoes) {
   const fs::path chosen = home_ / "chosen";
   fs::create_directories(chosen);
-  picker_.answer = chosen.string();
   ASSERT_TRUE(call("pick_download_dir", Payload::json(R"({"ignored":true})")));
-  // The picker is still open: no reply yet, and the calling thread is free.
-  EXPECT_EQ(last(), "<none>");
-  picker_.gate.set_value();
-  for (int i = 0; i < 500 && last() == "<none>"; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_EQ(last(), "ok " + json_string(chosen.string()));
-  EXPECT_NE(picker_.thread, std::this_thread::get_id());
+  // The picker is open, shown from the calling thread; no thread waits for it,
+  // and other calls are answered meanwhile.
+  ASSERT_TRUE(picker_.open);
+  EXPECT_EQ(picker_.thread, std::this_thread::get_id());
+  EXPECT_EQ(answer("get_download_dir"), "ok null");
+
+  std::size_t before = 0;
   {
     std::lock_guard lock(answers_.mutex);
-    EXPECT_EQ(answers_.threads.back(), picker_.thread);
+    before = answers_.replies.size();
   }
-  ASSERT_TRUE(call("get_download_dir"));
+  picker_.open(chosen.string());
+  {
+    std::unique_lock lock(answers_.mutex);
+    ASSERT_TRUE(answers_.arrived.wait_for(lock, std::chrono::seconds(30),
+                                          [&] { return answers_.replies.size() > before; }));
+  }
   EXPECT_EQ(last(), "ok " + json_string(chosen.string()));
-  ASSERT_TRUE(call("reset_download_dir"));
-  ASSERT_TRUE(call("get_download_dir"));
-  EXPECT_EQ(last(), "ok null");
+  EXPECT_EQ(answer("get_download_dir"), "ok " + json_string(chosen.string()));
+  EXPECT_EQ(answer("reset_download_dir"), "ok null");
+  EXPECT_EQ(answer("get_download_dir"), "ok null");
+
+  // A cancel answers null and forgets nothing.
+  ASSERT_TRUE(call("pick_download_dir"));
+  picker_.open(std::nullopt);
+  EXPECT_EQ(answer("get_download_dir"), "ok null");
+  {
+    std::lock_guard lock(answers_.mutex);
+    ASSERT_GE(answers_.replies.size(), 2U);
+    const Reply& cancelled = answers_.replies[answers_.replies.size() - 2];
+    EXPECT_TRUE(cancelled.ok);
+    EXPECT_EQ(cancelled.json, "null");
+  }
 }
 
 TEST_F(DownloadDispatch, OnlyTheFourExactNamesAreTaken) {

@@ -41,7 +41,9 @@ TEST(PageScripts, CoreIsCalledWithTheKeyAsJson) {
   ASSERT_GE(scripts.size(), 6U);
   const std::string& core = scripts.front();
   EXPECT_TRUE(core.starts_with("(")) << core.substr(0, 40);
-  EXPECT_NE(core.find(")({\"endpoint\":\"corvane-ipc://localhost/\",\"key\":\"" + key->text() +
+  EXPECT_NE(core.find(")({\"clearanceFrom\":1048576,\"clearanceHeader\":\"Corvane-Clearance\","
+                      "\"endpoint\":\"corvane-ipc://localhost/\",\"key\":\"" +
+                      key->text() +
                       "\",\"keyHeader\":\"Corvane-Bridge-Key\",\"lengthHeader\":\"Corvane-Body-Length\"});"),
             std::string::npos);
   // Only the core script knows the key.

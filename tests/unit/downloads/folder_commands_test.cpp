@@ -23,10 +23,8 @@ class FolderCommands : public ::testing::Test {
     return DownloadContext{folders_, picker, kAppId};
   }
   Result<std::optional<std::string>> pick(std::optional<std::string> answer) const {
-    FakePicker picker(std::move(answer));
-    auto result = pick_download_dir(context(picker));
-    EXPECT_EQ(picker.calls, 1);
-    return result;
+    FakePicker unused(std::nullopt);
+    return remember_picked_dir(context(unused), std::move(answer));
   }
   std::optional<std::string> get() const {
     FakePicker unused(std::nullopt);
@@ -79,11 +77,11 @@ TEST_F(FolderCommands, ChoiceThatIsNoDirectoryIsAnsweredButNotRemembered) {
 
 TEST_F(FolderCommands, NoConfigurationFolderRejectsAfterTheChoice) {
   const UserFolders homeless(fake_environment({}));
-  FakePicker picker(scratch_.path().native());
-  const auto picked = pick_download_dir(DownloadContext{homeless, picker, kAppId});
+  FakePicker unused(std::nullopt);
+  const auto picked =
+      remember_picked_dir(DownloadContext{homeless, unused, kAppId}, scratch_.path().native());
   ASSERT_FALSE(picked.ok());
   EXPECT_EQ(picked.error(), "Nema config foldera");
-  EXPECT_EQ(picker.calls, 1);
 }
 
 TEST_F(FolderCommands, ConfigurationPlaceTakenByAFileRejectsWithTheSystemText) {

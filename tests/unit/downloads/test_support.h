@@ -37,13 +37,13 @@ class ScratchFolder {
 Environment fake_environment(std::map<std::string, std::string> variables,
                              std::optional<std::string> account_home = std::nullopt);
 
-// A picker that answers with a fixed choice and counts its calls.
+// A picker that answers at once with a fixed choice and counts its calls.
 class FakePicker : public FolderPicker {
  public:
   explicit FakePicker(std::optional<std::string> answer) : answer_(std::move(answer)) {}
-  std::optional<std::string> pick_folder() override {
+  void pick_folder(FolderChoice done) override {
     ++calls;
-    return answer_;
+    done(answer_);
   }
   int calls = 0;
 

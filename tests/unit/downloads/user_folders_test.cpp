@@ -88,6 +88,47 @@ TEST(UserFolders, HomeConfigurationAndDownloadsRules) {
   }
 }
 
+// The desktop's Downloads folder from a real user-dirs.dirs file in the
+// configuration folder, with the home/Downloads fallback when it names none.
+TEST(UserFolders, DownloadsIsTheFolderTheDesktopNames) {
+  struct Case {
+    const char* description;
+    std::optional<std::string> user_dirs;  // the file's text; nothing: no file
+    std::string expected;                  // "~" stands for home
+  };
+  const Case cases[] = {
+      {"French desktop",
+       "# written by xdg-user-dirs-update\n"
+       "XDG_DESKTOP_DIR=\"$HOME/Bureau\"\n"
+       "XDG_DOWNLOAD_DIR=\"$HOME/T\u00e9l\u00e9chargements\"\n",
+       "~/T\u00e9l\u00e9chargements"},
+      {"no file", std::nullopt, "~/Downloads"},
+      {"a file naming no Downloads folder", "XDG_MUSIC_DIR=\"$HOME/Musique\"\n", "~/Downloads"},
+      {"an absolute folder, blanks around '=', trailing slash",
+       "  XDG_DOWNLOAD_DIR = \"/srv/downloads/\"\n", "/srv/downloads"},
+      {"the last line wins", "XDG_DOWNLOAD_DIR=\"/a\"\nXDG_DOWNLOAD_DIR=\"$HOME/b\"\n", "~/b"},
+      {"home itself", "XDG_DOWNLOAD_DIR=\"$HOME\"\n", "~"},
+      {"backslash escapes", "XDG_DOWNLOAD_DIR=\"$HOME/a \\\"b\\\" \\$c\"\n", "~/a \"b\" $c"},
+      {"ignored: relative", "XDG_DOWNLOAD_DIR=\"dl\"\n", "~/Downloads"},
+      {"ignored: no quotes", "XDG_DOWNLOAD_DIR=/srv/dl\n", "~/Downloads"},
+      {"ignored: unclosed quote", "XDG_DOWNLOAD_DIR=\"/srv/dl\n", "~/Downloads"},
+      {"ignored: $HOME glued to a name", "XDG_DOWNLOAD_DIR=\"$HOMEdl\"\n", "~/Downloads"},
+      {"ignored: another key with the same start", "XDG_DOWNLOAD_DIRS=\"/x\"\n", "~/Downloads"},
+  };
+  for (const Case& c : cases) {
+    testing::ScratchFolder scratch;
+    const std::filesystem::path home = scratch / "home";
+    const std::filesystem::path config = scratch / "config";
+    std::filesystem::create_directories(config);
+    if (c.user_dirs) testing::write_text(config / "user-dirs.dirs", *c.user_dirs);
+    const UserFolders folders(
+        fake_environment({{"HOME", home.native()}, {"XDG_CONFIG_HOME", config.native()}}));
+    std::string expected = c.expected;
+    if (expected.starts_with('~')) expected = home.native() + expected.substr(1);
+    EXPECT_EQ(folders.downloads(), std::filesystem::path(expected)) << c.description;
+  }
+}
+
 TEST(UserFolders, SystemEnvironmentReadsTheProcessAndThePasswdEntry) {
   const Environment system = Environment::system();
   ASSERT_EQ(::setenv("CORVANE_TEST_VARIABLE", "value", 1), 0);

@@ -1,9 +1,9 @@
 // A small GTK program for the picker's end-to-end test: it runs the main
-// loop, runs the folder-choosing page command on a worker thread as the
-// bridge does (so the choice is remembered in the user's configuration
-// folder), prints the answer ("PICKED <path>", "CANCELLED" or "ERROR
-// <message>") and quits. With "--main-thread" it asks the picker from the
-// main thread instead, which must answer at once rather than wait for itself.
+// loop, runs the folder-choosing page command's two steps as the shell does
+// (show the picker; remember the choice in the user's configuration folder),
+// prints the answer ("PICKED <path>", "CANCELLED" or "ERROR <message>") and
+// quits. With "--from-worker" it asks for the picker from a worker thread,
+// which the picker allows too.
 
 #include <gtk/gtk.h>
 
@@ -16,7 +16,7 @@
 
 namespace {
 
-bool from_main_thread = false;
+bool from_worker = false;
 
 constexpr const char* kAppId = "app.test.picker";
 
@@ -31,20 +31,13 @@ void report(const corvane::Result<std::optional<std::string>>& answer) {
   std::fflush(stdout);
 }
 
-void ask_and_report(GApplication* app) {
-  corvane::platform::GtkFolderPicker picker;
-  if (from_main_thread) {
-    report(picker.pick_folder());
-  } else {
-    const corvane::downloads::UserFolders folders;
-    report(corvane::downloads::pick_download_dir({folders, picker, kAppId}));
-  }
-  g_idle_add(
-      [](gpointer data) -> gboolean {
-        g_application_release(G_APPLICATION(data));
-        return G_SOURCE_REMOVE;
-      },
-      app);
+void ask(GApplication* app) {
+  static corvane::platform::GtkFolderPicker picker;
+  static const corvane::downloads::UserFolders folders;
+  picker.pick_folder([app](std::optional<std::string> chosen) {
+    report(corvane::downloads::remember_picked_dir({folders, picker, kAppId}, std::move(chosen)));
+    g_application_release(app);
+  });
 }
 
 }  // namespace
@@ -54,15 +47,15 @@ int main(int argc, char** argv) {
   g_signal_connect(app, "activate", G_CALLBACK(+[](GApplication* application, gpointer) {
                      // No window of its own: the picker has no parent.
                      g_application_hold(application);
-                     if (from_main_thread) {
-                       ask_and_report(application);
+                     if (from_worker) {
+                       std::thread(ask, application).join();
                      } else {
-                       std::thread(ask_and_report, application).detach();
+                       ask(application);
                      }
                    }),
                    nullptr);
-  if (argc > 1 && std::strcmp(argv[1], "--main-thread") == 0) {
-    from_main_thread = true;
+  if (argc > 1 && std::strcmp(argv[1], "--from-worker") == 0) {
+    from_worker = true;
     argc = 1;
   }
   const int status = g_application_run(G_APPLICATION(app), argc, argv);

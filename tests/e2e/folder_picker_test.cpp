@@ -1,5 +1,6 @@
 // Drives the real folder picker (GTK's file chooser, select-folder mode) in
-// an X server with xdotool. Runs under xvfb-run and dbus-run-session.
+// an X server with xdotool, in a small program of its own
+// (folder_picker_probe/), so each case starts from a fresh picker.
 //
 // Key sequence that works with GTK 4.8's file chooser:
 //   choose:  ctrl+l (opens the location entry), type the folder's absolute
@@ -18,40 +19,26 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 
+#include "harness/harness.h"
+
 extern char** environ;
 
+namespace corvane::e2e {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
-std::string run(const std::string& command) {
-  std::string output;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return output;
-  char chunk[256];
-  while (std::fgets(chunk, sizeof chunk, pipe) != nullptr) output += chunk;
-  ::pclose(pipe);
-  return output;
-}
-
-std::string quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-// The probe program asking for a folder from a worker thread; its answer
-// line is read from its standard output.
+// The probe program asking for a folder; its answer line is read from its
+// standard output.
 class Probe {
  public:
   explicit Probe(const char* option = nullptr) {
-    const char* path = std::getenv("PICKER_PROBE");
-    if (path == nullptr) throw std::runtime_error("PICKER_PROBE is not set");
+    const std::string program = ShellOptions::picker_probe_program().native();
+    const char* path = program.c_str();
     int out[2];
     if (::pipe(out) != 0) throw std::runtime_error("pipe failed");
     posix_spawn_file_actions_t actions;
@@ -78,46 +65,47 @@ class Probe {
 
   // The picker's X window once it is mapped, or "" after `limit`.
   std::string wait_for_window(std::chrono::seconds limit) const {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-      const std::string found =
-          run("xdotool search --onlyvisible --pid " + std::to_string(pid_) + " 2>/dev/null");
-      if (!found.empty()) return found.substr(0, found.find('\n'));
-      std::this_thread::sleep_for(100ms);
-    }
-    return {};
+    const std::string found = wait_until(
+        [&] {
+          return run_command({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid_)})
+              .output;
+        },
+        limit, 100ms);
+    return found.substr(0, found.find('\n'));
   }
 
   // The answer line without its line end, or "" when none came in `limit`.
   std::string answer(std::chrono::seconds limit) {
     std::string text;
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (text.find('\n') == std::string::npos) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - std::chrono::steady_clock::now());
-      if (left <= 0ms) return {};
-      pollfd ready{out_, POLLIN, 0};
-      if (::poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
-      char chunk[512];
-      const ssize_t n = ::read(out_, chunk, sizeof chunk);
-      if (n <= 0) break;
-      text.append(chunk, static_cast<std::size_t>(n));
-    }
+    wait_until(
+        [&] {
+          pollfd ready{out_, POLLIN, 0};
+          if (::poll(&ready, 1, 0) > 0) {
+            char chunk[512];
+            const ssize_t n = ::read(out_, chunk, sizeof chunk);
+            if (n > 0) text.append(chunk, static_cast<std::size_t>(n));
+          }
+          return text.find('\n') != std::string::npos;
+        },
+        limit, 20ms);
+    if (text.find('\n') == std::string::npos) return {};
     return text.substr(0, text.find('\n'));
   }
 
   // True when the probe ended by itself with status 0 within `limit`.
   bool exits_cleanly(std::chrono::seconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-      }
-      std::this_thread::sleep_for(50ms);
-    }
-    return false;
+    std::optional<int> status;
+    wait_until(
+        [&] {
+          int raw = 0;
+          if (::waitpid(pid_, &raw, WNOHANG) == pid_) {
+            pid_ = -1;
+            status = raw;
+          }
+          return status.has_value();
+        },
+        limit);
+    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
   }
 
  private:
@@ -125,11 +113,12 @@ class Probe {
   int out_ = -1;
 };
 
-void screenshot(const std::string& name) {
+// With PICKER_SCREENSHOTS=<folder>, saves the screen at interesting moments.
+void screenshot_if_asked(const std::string& name) {
   const char* folder = std::getenv("PICKER_SCREENSHOTS");
   if (folder == nullptr) return;
   fs::create_directories(folder);
-  run("import -window root " + quoted((fs::path(folder) / name).native()) + " 2>/dev/null");
+  screenshot(fs::path(folder) / name);
 }
 
 class FolderPicker : public ::testing::Test {
@@ -151,10 +140,12 @@ class FolderPicker : public ::testing::Test {
 
   // Focuses the picker and sends keys, like a user at the keyboard.
   static void keys(const std::string& window, const std::string& sequence) {
-    run("xdotool windowfocus --sync " + window + " 2>/dev/null");
-    run("xdotool key --delay 50 " + sequence);
+    run_command({"xdotool", "windowfocus", "--sync", window});
+    run_command({"xdotool", "key", "--delay", "50", sequence});
   }
-  static void type(const std::string& text) { run("xdotool type --delay 20 " + quoted(text)); }
+  static void type(const std::string& text) {
+    run_command({"xdotool", "type", "--delay", "20", text});
+  }
 
   fs::path pref_file() const { return scratch_ / "home" / "app.test.picker" / "download_dir.txt"; }
 
@@ -167,19 +158,21 @@ TEST_F(FolderPicker, TypedFolderIsChosenAnsweredAndRemembered) {
   Probe probe;
   const std::string window = probe.wait_for_window(30s);
   ASSERT_FALSE(window.empty()) << "the picker never appeared";
-  screenshot("picker-open.png");
+  screenshot_if_asked("picker-open.png");
 
   keys(window, "ctrl+l");
   std::this_thread::sleep_for(300ms);
   type(chosen.native() + "/");
   std::this_thread::sleep_for(300ms);
-  screenshot("picker-typed.png");
+  screenshot_if_asked("picker-typed.png");
   keys(window, "Return");
 
   EXPECT_EQ(probe.answer(20s), "PICKED " + chosen.native());
   EXPECT_TRUE(probe.exits_cleanly(10s));
   std::ifstream remembered(pref_file(), std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(remembered), {}), chosen.native());
+  std::ostringstream content;
+  content << remembered.rdbuf();
+  EXPECT_EQ(content.str(), chosen.native());
 }
 
 TEST_F(FolderPicker, EscapeIsACancel) {
@@ -210,10 +203,14 @@ TEST_F(FolderPicker, TypedFolderThatDoesNotExistIsAnsweredAsTyped) {
   EXPECT_TRUE(probe.exits_cleanly(10s));
 }
 
-TEST_F(FolderPicker, AskedOnTheMainThreadItAnswersAtOnceInsteadOfWaitingForItself) {
-  Probe probe("--main-thread");
+TEST_F(FolderPicker, AskedFromAWorkerThreadItIsShownByTheMainLoop) {
+  Probe probe("--from-worker");
+  const std::string window = probe.wait_for_window(30s);
+  ASSERT_FALSE(window.empty()) << "the picker never appeared";
+  keys(window, "Escape");
   EXPECT_EQ(probe.answer(20s), "CANCELLED");
   EXPECT_TRUE(probe.exits_cleanly(10s));
 }
 
 }  // namespace
+}  // namespace corvane::e2e
