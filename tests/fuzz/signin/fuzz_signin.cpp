@@ -2,7 +2,15 @@
 // - the hook opens only http(s) sign-in addresses, exactly as serialised, and
 //   refuses exactly the sign-in page;
 // - a deep link can lead the main window only to the service's return page,
-//   never to another host, path or fragment.
+//   never to another host, path or fragment;
+// - the same holds for any event payload text, not only the ones the
+//   deep-link record makes: the window goes to the return page with the first
+//   link's query exactly when the payload is a non-empty JSON array of
+//   absolute URL texts, and nowhere otherwise;
+// - the record's payload is always a JSON array of as many texts as links.
+//
+// The input is tried as a navigation address, as links (one a line) and as
+// an event payload.
 
 #include <algorithm>
 #include <cstddef>
@@ -12,6 +20,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "common/app_handle.h"
 #include "navigation/deep_links.h"
@@ -60,6 +70,46 @@ void check_hook(std::string_view text) {
   }
 }
 
+void check_navigation(const RecordingWindows& windows) {
+  check(windows.navigated.size() <= 1);
+  for (const url::Url& target : windows.navigated) {
+    check(target.scheme == "https" && target.host == kHost && !target.port);
+    check(target.pathname() == navigation::kSignInReturnPath);
+    check(target.query.has_value() && !target.fragment.has_value());
+  }
+}
+
+void check_payload(std::string_view payload) {
+  RecordingWindows windows;
+  const settings::Service service{std::string(kHost), std::nullopt, {}};
+  navigation::handle_sign_in_event(payload, service, windows);
+  check_navigation(windows);
+  const auto first = navigation::first_link_of(payload);
+  check(windows.navigated.size() == (first ? 1U : 0U));
+  if (first) {
+    // The return page is https, whose queries also encode "'" (links of the
+    // shell's own scheme leave it as it is); nothing else of the query changes.
+    std::string query;
+    for (const char c : first->query.value_or("")) query += c == '\'' ? "%27" : std::string(1, c);
+    check(windows.navigated.front().query.value_or("") == query);
+  }
+
+  const auto document = nlohmann::json::parse(payload, nullptr, /*allow_exceptions=*/false);
+  const bool links_only =
+      document.is_array() && !document.empty() &&
+      std::all_of(document.begin(), document.end(), [](const nlohmann::json& element) {
+        return element.is_string() && url::parse(element.get_ref<const std::string&>());
+      });
+  check(first.has_value() == links_only);
+}
+
+void check_record_payload(const std::vector<std::string>& links) {
+  const auto document = nlohmann::json::parse(navigation::deep_link_payload(links), nullptr,
+                                              /*allow_exceptions=*/false);
+  check(document.is_array() && document.size() == links.size());
+  for (const auto& element : document) check(element.is_string());
+}
+
 void check_return(const std::vector<std::string>& arguments) {
   EventBus bus;
   RecordingWindows windows;
@@ -69,12 +119,7 @@ void check_return(const std::vector<std::string>& arguments) {
   });
   navigation::DeepLinks links;
   links.deliver(bus, arguments);
-  check(windows.navigated.size() <= 1);
-  for (const url::Url& target : windows.navigated) {
-    check(target.scheme == "https" && target.host == kHost && !target.port);
-    check(target.pathname() == navigation::kSignInReturnPath);
-    check(target.query.has_value() && !target.fragment.has_value());
-  }
+  check_navigation(windows);
 }
 
 }  // namespace
@@ -90,5 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     start = end + 1;
   }
   check_return(arguments);
+  check_record_payload(arguments);
+  check_payload(input);
   return 0;
 }

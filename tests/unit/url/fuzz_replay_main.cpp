@@ -1,4 +1,4 @@
-// Runs the URL fuzz target's checks over the files of a corpus folder, so
+// Runs a fuzz target's checks over the files of a corpus folder, so
 // the seeds (and any crash inputs added to them) replay in every test run
 // without libFuzzer. The target aborts on a failed check.
 
