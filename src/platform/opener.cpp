@@ -3,6 +3,8 @@
 #include <gdk/gdk.h>
 #include <gio/gio.h>
 
+#include "platform/software_rendering.h"
+
 namespace corvane::platform {
 
 namespace {
@@ -20,6 +22,7 @@ Result<void> DesktopOpener::open(const std::string& address) {
   GAppLaunchContext* context = nullptr;
   if (GdkDisplay* display = gdk_display_get_default()) {
     context = G_APP_LAUNCH_CONTEXT(gdk_display_get_app_launch_context(display));
+    give_back_renderer_choice(context);
   }
   g_app_info_launch_default_for_uri_async(address.c_str(), context, nullptr, on_launched, nullptr);
   if (context) g_object_unref(context);
