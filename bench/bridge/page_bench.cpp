@@ -1,8 +1,9 @@
 // Page-side bridge benchmark: the real shell (test build) under Xvfb against
-// the local test service. Prints JSON: round trips of get_download_dir
+// the local test service. Prints round trips of get_download_dir
 // against a bare fetch the shell finishes at once, 1,000 calls at once, a
 // 64 MiB Uint8Array save against a plain write of the same size, and the
-// shell process's memory around the save.
+// shell process's memory around the save, as a table (BENCH_JSON=1 adds the
+// page's raw figures as JSON).
 //
 //   bench/bridge/run-page-bench.sh [count] [MiB]
 
@@ -82,7 +83,22 @@ int main(int argc, char** argv) {
   out["shellPeakBeforeSaveMiB"] = static_cast<double>(peak_before) / 1024;
   out["shellPeakAfterSaveMiB"] = static_cast<double>(peak_after) / 1024;
   out["contentMiB"] = std::stoul(mib);
-  std::cout << out.dump(2) << "\n";
+  std::printf("bridge: %s calls, a %s MiB save (medians of the page's timings)\n", count.c_str(),
+              mib.c_str());
+  std::printf("| %-44s | %12s |\n", "figure", "value");
+  const auto row = [](const char* label, double value) {
+    std::printf("| %-44s | %12.3f |\n", label, value);
+  };
+  row("round trip, bridge call (ms)", out["callSequential"]["median"].get<double>());
+  row("round trip, bare fetch of the scheme (ms)", out["bareSequential"]["median"].get<double>());
+  row("all calls at once, bridge (ms)", out["callAtOnceMs"].get<double>());
+  row("all calls at once, bare fetch (ms)", out["bareAtOnceMs"].get<double>());
+  row("save through the bridge (ms)", out["saveMs"].get<double>());
+  row("plain write of the same bytes (ms)", out["plainWriteMs"].get<double>());
+  row("shell RSS idle before the save (MiB)", out["shellIdleRssMiB"].get<double>());
+  row("shell peak RSS before the save (MiB)", out["shellPeakBeforeSaveMiB"].get<double>());
+  row("shell peak RSS after the save (MiB)", out["shellPeakAfterSaveMiB"].get<double>());
+  if (std::getenv("BENCH_JSON")) std::cout << out.dump(2) << "\n";
   if (std::getenv("BENCH_SHELL_STDERR")) std::cerr << shell.standard_error();
   return 0;
 }

@@ -17,6 +17,7 @@
 #include "platform/engine_downloads.h"
 #include "platform/gobject_ptr.h"
 #include "platform/main_window.h"
+#include "platform/software_rendering.h"
 #include "platform/web_runtime.h"
 #include "platform/window_control.h"
 #include "settings/settings.h"
@@ -215,6 +216,7 @@ void run(int argc, char** argv) {
   std::shared_ptr<const settings::Settings> settings = build_settings_record();
 
   // Steps 6 to 10; the rest of the assembly happens once the toolkit is up.
+  platform::prefer_cpu_renderer_without_gpu();
   std::vector<char*> arguments = toolkit_arguments(argc, argv);
   Shell shell(std::move(assembly), std::move(settings));
   const int status = shell.run(arguments);

@@ -2,12 +2,14 @@
 
 #include "platform/navigation_decision.h"
 #include "platform/new_window_click.h"
+#include "platform/software_rendering.h"
 #include "platform/x11_window.h"
 
 namespace corvane::platform {
 namespace {
 
-// Engine settings of the main window. WebKitGTK binds no zoom to keys or to
+// Engine settings of the main window, composited on the CPU where OpenGL is
+// only a software rasteriser (platform/software_rendering.h). WebKitGTK binds no zoom to keys or to
 // Ctrl+scroll by itself (that is left to browsers), so keyboard zoom stays off
 // as long as the shell adds no such shortcut.
 GObjectPtr<WebKitSettings> engine_settings(const settings::WindowSettings& window) {
@@ -15,6 +17,10 @@ GObjectPtr<WebKitSettings> engine_settings(const settings::WindowSettings& windo
   webkit_settings_set_user_agent(engine.get(), window.user_agent.c_str());
   webkit_settings_set_enable_developer_extras(engine.get(), window.developer_tools);
   webkit_settings_set_enable_javascript(engine.get(), window.page_scripts);
+  if (only_software_gl()) {
+    webkit_settings_set_hardware_acceleration_policy(engine.get(),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
   return engine;
 }
 

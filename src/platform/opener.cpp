@@ -4,6 +4,8 @@
 #include <gdk/gdk.h>
 #include <gio/gio.h>
 
+#include "platform/software_rendering.h"
+
 namespace corvane::platform {
 
 namespace {
@@ -22,6 +24,7 @@ Result<void> DesktopOpener::open(const std::string& address) {
   if (GdkDisplay* display = gdk_display_get_default()) {
     context = GObjectPtr<GAppLaunchContext>::adopt(
         G_APP_LAUNCH_CONTEXT(gdk_display_get_app_launch_context(display)));
+    give_back_renderer_choice(context.get());
   }
   // The callback reaches no object, so the launch needs no cancellable.
   g_app_info_launch_default_for_uri_async(address.c_str(), context.get(), nullptr, on_launched,
