@@ -1,5 +1,5 @@
 // Decoding throughput of `save_download` payloads through the bridge's real
-// argument reader: a `bytes` member written as a JSON array of numbers (MB/s
+// argument decoder (which checks the whole JSON text as it decodes): a `bytes` member written as a JSON array of numbers (MB/s
 // of JSON text), and the same content as a raw byte member.
 
 #include <benchmark/benchmark.h>
@@ -9,12 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "bridge/argument_reader.h"
 #include "bridge/payload.h"
+#include "bridge/save_download_args.h"
 
 namespace {
 
-using corvane::bridge::ArgumentReader;
 using corvane::bridge::ByteBuffer;
 using corvane::bridge::Payload;
 
@@ -39,14 +38,12 @@ void BM_DecodeJsonByteArray(benchmark::State& state) {
   const auto content = random_content(static_cast<std::size_t>(state.range(0)));
   const Payload payload = Payload::json(json_payload(content));
   for (auto _ : state) {
-    ArgumentReader reader(payload, "save_download");
-    auto filename = reader.string("filename");
-    auto bytes = reader.bytes("bytes");
-    if (!filename || !bytes || bytes->bytes().size() != content.size()) {
+    auto arguments = corvane::bridge::args::decode(corvane::bridge::kSaveDownloadArgs, payload);
+    if (!arguments || arguments->bytes.bytes().size() != content.size()) {
       state.SkipWithError("decode failed");
       break;
     }
-    benchmark::DoNotOptimize(bytes->bytes().data());
+    benchmark::DoNotOptimize(arguments->bytes.bytes().data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(payload.json_text().size()));
@@ -70,14 +67,12 @@ void BM_DecodeRawByteMember(benchmark::State& state) {
   for (auto _ : state) {
     auto payload = Payload::from_body(corvane::bridge::kArgsWithBytesContentType,
                                       ByteBuffer::copy_of(body));
-    ArgumentReader reader(*payload, "save_download");
-    auto filename = reader.string("filename");
-    auto bytes = reader.bytes("bytes");
-    if (!filename || !bytes) {
+    auto arguments = corvane::bridge::args::decode(corvane::bridge::kSaveDownloadArgs, *payload);
+    if (!arguments) {
       state.SkipWithError("decode failed");
       break;
     }
-    benchmark::DoNotOptimize(bytes->bytes().data());
+    benchmark::DoNotOptimize(arguments->bytes.bytes().data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(content.size()));

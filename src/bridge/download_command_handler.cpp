@@ -1,7 +1,7 @@
 #include "bridge/download_command_handler.h"
 
-#include "bridge/argument_reader.h"
 #include "bridge/bridge.h"
+#include "bridge/save_download_args.h"
 
 namespace corvane::bridge {
 namespace {
@@ -15,17 +15,11 @@ void reply_folder(ReplyHandle reply, const std::optional<std::string>& folder) {
 }
 
 void save(const downloads::DownloadContext& context, PageCommandCall& call) {
-  // Arguments in parameter order: the first that fails ends the call.
-  ArgumentReader arguments(call.payload, call.command);
-  auto filename = arguments.string("filename");
-  if (!filename) {
-    return std::move(call.reply).reject(filename.error());
+  auto arguments = args::decode(kSaveDownloadArgs, call.payload);
+  if (!arguments) {
+    return std::move(call.reply).reject(arguments.error());
   }
-  auto bytes = arguments.bytes("bytes");
-  if (!bytes) {
-    return std::move(call.reply).reject(bytes.error());
-  }
-  auto path = downloads::save_download(context, *filename, bytes->bytes());
+  auto path = downloads::save_download(context, arguments->filename, arguments->bytes.bytes());
   if (!path) {
     return std::move(call.reply).reject(path.error());
   }

@@ -17,6 +17,7 @@
 
 #include "bridge/bridge.h"
 #include "bridge/download_command_handler.h"
+#include "framed_body.h"
 
 namespace corvane::bridge {
 namespace {
@@ -151,6 +152,70 @@ TEST_F(DownloadDispatch, ArgumentErrorsWriteNothing) {
   EXPECT_EQ(last(), "error " + json_string("invalid args `filename` for command `save_download`: "
                                            "command save_download expected a value for key "
                                            "filename but the IPC call used a bytes payload"));
+  EXPECT_TRUE(downloads().empty());
+}
+
+// The malformed and hostile bodies of the fuzz dictionary, by name.
+std::vector<std::pair<std::string, std::string>> hostile_bodies() {
+  std::ifstream in(CORVANE_HOSTILE_BODIES);
+  std::vector<std::pair<std::string, std::string>> bodies;
+  for (std::string line; std::getline(in, line);) {
+    const auto quote = line.find("=\"");
+    if (line.starts_with('#') || quote == std::string::npos || !line.ends_with('"')) continue;
+    std::string body;
+    for (std::size_t i = quote + 2; i + 1 < line.size(); ++i) {
+      if (line[i] != '\\') {
+        body += line[i];
+      } else if (line[++i] == 'x') {
+        body += static_cast<char>(std::stoi(line.substr(i + 1, 2), nullptr, 16));
+        i += 2;
+      } else {
+        body += line[i];
+      }
+    }
+    bodies.emplace_back(line.substr(0, quote), body);
+  }
+  return bodies;
+}
+
+TEST_F(DownloadDispatch, MalformedAndHostileBodiesAreArgumentErrorsAndWriteNothing) {
+  const auto bodies = hostile_bodies();
+  ASSERT_FALSE(bodies.empty()) << CORVANE_HOSTILE_BODIES;
+  for (const auto& [name, body] : bodies) {
+    ASSERT_TRUE(call("save_download", Payload::json(body)));
+    EXPECT_TRUE(last().starts_with("error \"invalid args `")) << name << ": " << last();
+    EXPECT_NE(last().find("for command `save_download`"), std::string::npos) << name;
+    // The JSON part of a body with the bytes beside it is held to the same rules.
+    ASSERT_TRUE(call("save_download", framed(body, {{"content", "\x01"}})));
+    EXPECT_TRUE(last().starts_with("error \"invalid args `")) << name << " (framed): " << last();
+  }
+  EXPECT_TRUE(downloads().empty());
+}
+
+TEST_F(DownloadDispatch, TheWholeTextIsCheckedBeforeAnyArgumentIsUsed) {
+  struct Case {
+    std::string json;
+    std::string reason;  // byte offsets count from 0
+  };
+  const std::vector<Case> cases = {
+      {R"({"filename":"a","bytes":[1,2]]]]})",
+       "invalid JSON at byte 29: expected `,` or `}`"},
+      {R"({"filename":"a","bytes":[1],"z":tru})", "invalid JSON at byte 32: expected a value"},
+      {R"({"filename":"a","bytes":[1] "x" 5})", "invalid JSON at byte 28: expected `,` or `}`"},
+      {R"({"filename":"a","bytes":[1]} {})",
+       "invalid JSON at byte 29: trailing characters after the value"},
+      {R"({"filename":"a","bytes":[1],"filename":"b"})", "duplicate member `filename`"},
+      {"{\"filename\":\"a\xff\",\"bytes\":[1]}", "invalid JSON: not valid UTF-8"},
+      {R"({"filename":"\udc00","bytes":[1]})", "invalid JSON at byte 19: lone surrogate escape"},
+      // A fault in the text outranks a member that does not fit.
+      {R"({"filename":5,"bytes":[1],"n":1e400})", "invalid JSON at byte 30: number out of range"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(call("save_download", Payload::json(c.json)));
+    EXPECT_EQ(last(), "error " + json_string("invalid args `filename` for command `save_download`: " +
+                                             c.reason))
+        << c.json;
+  }
   EXPECT_TRUE(downloads().empty());
 }
 

@@ -1,4 +1,4 @@
-// Taking named arguments out of payloads, with the exact messages pages see.
+// The arguments of `save_download` out of payloads, with the exact messages pages see.
 
 #include <gtest/gtest.h>
 
@@ -6,21 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "bridge/argument_reader.h"
 #include "bridge/payload.h"
+#include "bridge/save_download_args.h"
+#include "framed_body.h"
 
 namespace corvane::bridge {
 namespace {
 
 // What `save_download` would get from `payload`: "filename|b1,b2,..." or the message.
 std::string save_arguments(const Payload& payload) {
-  ArgumentReader reader(payload, "save_download");
-  auto filename = reader.string("filename");
-  if (!filename) return filename.error();
-  auto bytes = reader.bytes("bytes");
-  if (!bytes) return bytes.error();
-  std::string out = *filename + "|";
-  for (const std::uint8_t b : bytes->bytes()) out += std::to_string(b) + ",";
+  auto arguments = args::decode(kSaveDownloadArgs, payload);
+  if (!arguments) return arguments.error();
+  std::string out = arguments->filename + "|";
+  for (const std::uint8_t b : arguments->bytes.bytes()) out += std::to_string(b) + ",";
   return out;
 }
 
@@ -33,7 +31,7 @@ std::string bytes_error(const std::string& reason) {
   return "invalid args `bytes` for command `save_download`: " + reason;
 }
 
-TEST(ArgumentReader, JsonPayloads) {
+TEST(SaveDownloadArgs, JsonPayloads) {
   struct Case {
     std::string json;
     std::string expected;
@@ -98,7 +96,7 @@ TEST(ArgumentReader, JsonPayloads) {
   for (const Case& c : cases) EXPECT_EQ(from_json(c.json), c.expected) << c.json;
 }
 
-TEST(ArgumentReader, PlainAndUnusualByteArraysDecodeAlike) {
+TEST(SaveDownloadArgs, PlainAndUnusualByteArraysDecodeAlike) {
   struct Case {
     std::string array;
     std::string expected;
@@ -117,19 +115,20 @@ TEST(ArgumentReader, PlainAndUnusualByteArraysDecodeAlike) {
   for (const Case& c : cases) {
     EXPECT_EQ(from_json(R"({"filename":"x","bytes":)" + c.array + "}"), c.expected) << c.array;
   }
-  // Not JSON at all: still an argument error about `bytes`, never a crash or a decoded value.
+  // Not JSON at all: the text is refused as a whole, never a crash or a decoded value.
   for (const char* array : {"[1,]", "[01]", "[1 2]", "[+1]", "[1,,2]", "[1", "[0x10]"}) {
-    EXPECT_TRUE(from_json(R"({"filename":"x","bytes":)" + std::string(array) + "}").starts_with(bytes_error("")))
+    EXPECT_TRUE(from_json(R"({"filename":"x","bytes":)" + std::string(array) + "}")
+                    .starts_with(filename_error("invalid JSON at byte ")))
         << array;
   }
 }
 
-TEST(ArgumentReader, StringsInMessagesAreQuotedAndEscaped) {
+TEST(SaveDownloadArgs, StringsInMessagesAreQuotedAndEscaped) {
   EXPECT_EQ(from_json(R"({"filename":"a","bytes":["q\"\\\n\t\u0001é"]})"),
             bytes_error("invalid type: string \"q\\\"\\\\\\n\\t\\u{1}é\", expected u8"));
 }
 
-TEST(ArgumentReader, BrokenJsonIsAnArgumentErrorNotACrash) {
+TEST(SaveDownloadArgs, BrokenJsonIsAnArgumentErrorNotACrash) {
   for (const std::string& json : {std::string("{\"filename\":"), std::string("{\"filename\":\"a\",\"bytes\":[1,"),
                                  std::string(""), std::string("{\"filename\":\"unterminated")}) {
     const std::string message = from_json(json);
@@ -137,38 +136,21 @@ TEST(ArgumentReader, BrokenJsonIsAnArgumentErrorNotACrash) {
   }
 }
 
-TEST(ArgumentReader, RawBytePayloadHasNoNamedArguments) {
+TEST(SaveDownloadArgs, RawBytePayloadHasNoNamedArguments) {
   const std::uint8_t raw[] = {1, 2, 3};
   EXPECT_EQ(save_arguments(Payload::raw_bytes(ByteBuffer::copy_of(raw))),
             filename_error("command save_download expected a value for key filename but the IPC "
                            "call used a bytes payload"));
 }
 
-// An argument object with byte members, as the page-script API sends it.
-ByteBuffer framed(const std::string& json, const std::vector<std::pair<std::string, std::string>>& members) {
-  std::string body;
-  const auto u32 = [&body](std::size_t n) {
-    for (int shift = 0; shift < 32; shift += 8) body += static_cast<char>((n >> shift) & 0xff);
-  };
-  u32(json.size());
-  for (const auto& [key, content] : members) {
-    u32(key.size());
-    body += key;
-    u32(content.size());
-    body += content;
-  }
-  body += json;
-  return ByteBuffer::copy_of(body);
-}
-
 std::string from_framed(const std::string& json,
                         const std::vector<std::pair<std::string, std::string>>& members) {
-  auto payload = Payload::from_body(kArgsWithBytesContentType, framed(json, members));
+  auto payload = Payload::from_body(kArgsWithBytesContentType, framed_body(json, members));
   if (!payload) return "body: " + payload.error();
   return save_arguments(*payload);
 }
 
-TEST(ArgumentReader, ByteMembersReadAsArraysOfNumbers) {
+TEST(SaveDownloadArgs, ByteMembersReadAsArraysOfNumbers) {
   EXPECT_EQ(from_framed(R"({"filename":"a.bin"})", {{"bytes", std::string("\x00\xff\x10", 3)}}),
             "a.bin|0,255,16,");
   EXPECT_EQ(from_framed(R"({"filename":"empty"})", {{"bytes", ""}}), "empty|");
@@ -181,16 +163,16 @@ TEST(ArgumentReader, ByteMembersReadAsArraysOfNumbers) {
   EXPECT_EQ(from_framed(R"({"filename":"n","note":[1,{"x":"}"}]})", {{"bytes", "\x01"}}), "n|1,");
 }
 
-TEST(ArgumentReader, LargeArraysDecodeCompletely) {
+TEST(SaveDownloadArgs, LargeArraysDecodeCompletely) {
   std::string json = R"({"filename":"big","bytes":[)";
   for (int i = 0; i < 100000; ++i) json += std::to_string(i % 256) + (i + 1 < 100000 ? "," : "");
   json += "]}";
   const Payload payload = Payload::json(json);
-  ArgumentReader reader(payload, "save_download");
-  auto bytes = reader.bytes("bytes");
-  ASSERT_TRUE(bytes.ok()) << bytes.error();
-  ASSERT_EQ(bytes->bytes().size(), 100000U);
-  for (std::size_t i = 0; i < 100000; ++i) ASSERT_EQ(bytes->bytes()[i], i % 256) << i;
+  auto arguments = args::decode(kSaveDownloadArgs, payload);
+  ASSERT_TRUE(arguments.ok()) << arguments.error();
+  const auto bytes = arguments->bytes.bytes();
+  ASSERT_EQ(bytes.size(), 100000U);
+  for (std::size_t i = 0; i < 100000; ++i) ASSERT_EQ(bytes[i], i % 256) << i;
 }
 
 TEST(FloatText, ShortestDigitsWithoutExponent) {
