@@ -156,7 +156,7 @@ class Shell {
   // exists. The page's first call cannot arrive before: it comes through the
   // main loop, which this runs on.
   void register_services() {
-    desktop_ = std::make_unique<DesktopServices>();
+    desktop_ = std::make_unique<DesktopServices>(handle_, application_.get(), *main_window_);
     const ServiceContext context{handle_, bridge::TaskRunner::shared(), application_.get(),
                                  *main_window_, *desktop_};
     for (const ServiceRegistration& registration : assembly_.services) {
