@@ -13,6 +13,8 @@ packages=(
   brotli openssl
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # the page-script API's TypeScript declarations are checked with tsc
+  node-typescript
   # desktop stand-ins for end-to-end tests
   xvfb xauth xdotool x11-utils imagemagick dbus dbus-x11 openbox libglib2.0-bin
   bubblewrap xdg-dbus-proxy fonts-dejavu-core procps
