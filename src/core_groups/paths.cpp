@@ -80,6 +80,7 @@ std::string basename(std::string_view path, std::string_view suffix) {
 
 std::string extname(std::string_view path) {
   const std::string base = basename(path);
+  if (base == "..") return "";
   const std::size_t dot = base.rfind('.');
   if (dot == std::string::npos || dot == 0) return "";
   return base.substr(dot);
