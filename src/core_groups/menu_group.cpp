@@ -324,9 +324,8 @@ void on_node(CommandTable& table, const std::shared_ptr<Menus>& menus, const Des
   });
 }
 
-Result<std::shared_ptr<const Image>> icon_of(const Menus& menus, ResourceTable& resources,
-                                             const bridge::JsonText& icon) {
-  (void)menus;
+// The image an icon argument names (its rid), or none for null.
+Result<std::shared_ptr<const Image>> icon_of(ResourceTable& resources, const bridge::JsonText& icon) {
   const Json value = Json::parse(icon.text, nullptr, false);
   if (value.is_null()) return std::shared_ptr<const Image>();
   if (!value.is_number_unsigned() || value.get<std::uint64_t>() > UINT32_MAX) {
@@ -401,7 +400,7 @@ std::shared_ptr<CommandTable> menu_group(const CoreGroupsContext& context) {
   });
   on_node(t, menus, kSetIcon, [&resources](Menus& m, MenuNode& n, IconArgs& a) -> Answer {
     if (n.kind() != MenuKind::Icon) return fail("only an Icon item has an icon");
-    auto icon = icon_of(m, resources, a.icon);
+    auto icon = icon_of(resources, a.icon);
     if (!icon) return fail(icon.error());
     n.icon = *icon;
     return m.changed();
