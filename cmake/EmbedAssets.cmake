@@ -2,19 +2,22 @@
 # time and the compressed bytes are compiled into the program as a constant
 # table keyed by asset path (see src/settings/assets.h). Nothing is fetched.
 find_program(CORVANE_BROTLI_TOOL brotli REQUIRED)
-set(CORVANE_EMBED_ASSETS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/EmbedAssetsSource.cmake)
 
-# corvane_embed_assets(<target> ASSETS <key> <file> [<key> <file>...])
-# Adds the generated table source to <target>; the file is rebuilt when an
-# asset changes.
+# corvane_embed_assets(<target> [FUNCTION <name>] ASSETS <key> <file> [<key> <file>...])
+# Adds the generated table source to <target>, defining
+# `std::span<const StoredAsset> corvane::settings::<name>()` (built_in_assets
+# by default); the file is rebuilt when an asset changes.
 function(corvane_embed_assets target)
-  cmake_parse_arguments(arg "" "" "ASSETS" ${ARGN})
+  cmake_parse_arguments(arg "" "FUNCTION" "ASSETS" ${ARGN})
+  if(NOT arg_FUNCTION)
+    set(arg_FUNCTION built_in_assets)
+  endif()
   list(LENGTH arg_ASSETS count)
   math(EXPR odd "${count} % 2")
   if(count EQUAL 0 OR odd)
     message(FATAL_ERROR "corvane_embed_assets: ASSETS takes pairs of key and file")
   endif()
-  set(dir ${CMAKE_CURRENT_BINARY_DIR}/embedded_assets)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/embedded_assets/${target})
   set(keys "")
   set(compressed "")
   math(EXPR last "${count} - 1")
@@ -35,10 +38,12 @@ function(corvane_embed_assets target)
     list(APPEND compressed ${out})
   endforeach()
   set(source ${dir}/${target}_assets.cpp)
+  set(script ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/EmbedAssetsSource.cmake)
   add_custom_command(OUTPUT ${source}
     COMMAND ${CMAKE_COMMAND} "-DKEYS=${keys}" "-DFILES=${compressed}" -DOUTPUT=${source}
-            -P ${CORVANE_EMBED_ASSETS_SCRIPT}
-    DEPENDS ${compressed} ${CORVANE_EMBED_ASSETS_SCRIPT}
+            -DFUNCTION=${arg_FUNCTION}
+            -P ${script}
+    DEPENDS ${compressed} ${script}
     COMMENT "Embedding built-in assets in ${target}"
     VERBATIM)
   target_sources(${target} PRIVATE ${source})

@@ -1,5 +1,6 @@
 # Script mode (cmake -P): writes the C++ source of the built-in asset table.
-# Takes KEYS and FILES (parallel lists: asset path, compressed file) and OUTPUT.
+# Takes KEYS and FILES (parallel lists: asset path, compressed file), OUTPUT,
+# and FUNCTION: the name of the function returning the table.
 list(LENGTH KEYS count)
 math(EXPR last "${count} - 1")
 set(arrays "")
@@ -18,7 +19,7 @@ foreach(i RANGE 0 ${last})
   string(APPEND arrays "constexpr unsigned char kAsset${i}[] = {\n    ${bytes}\n};\n")
   string(APPEND entries "    {\"${key}\", {kAsset${i}, sizeof kAsset${i}}},\n")
 endforeach()
-set(content "// Generated at build time from the files under dist/; do not edit.
+set(content "// Generated at build time from built-in web assets; do not edit.
 #include \"settings/assets.h\"
 
 namespace corvane::settings {
@@ -30,7 +31,7 @@ ${entries}};
 
 }  // namespace
 
-std::span<const StoredAsset> built_in_assets() { return kStoredAssets; }
+std::span<const StoredAsset> ${FUNCTION}() { return kStoredAssets; }
 
 }  // namespace corvane::settings
 ")

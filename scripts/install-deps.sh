@@ -15,6 +15,8 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # the start-up and memory peer of the benchmarks (bench/run.sh)
   surf
+  # the page-script API's TypeScript declarations are checked with tsc
+  node-typescript
   # desktop stand-ins for end-to-end tests
   xvfb xauth xdotool x11-utils imagemagick dbus dbus-x11 openbox libglib2.0-bin
   bubblewrap xdg-dbus-proxy fonts-dejavu-core procps

@@ -6,6 +6,7 @@
 #include "app/shell_parts.h"
 #include "bridge/download_command_handler.h"
 #include "bridge/notification_service.h"
+#include "core_groups/groups.h"
 
 namespace corvane::app {
 namespace {
@@ -40,6 +41,17 @@ std::vector<ServiceRegistration> command_services() {
                 return deep_link_service(c.app.service<navigation::DeepLinks>(kDeepLinkFeature));
               }),
       service("dialog", [](Context c) { return dialog_service(c.main_window); }),
+      service("app", [](Context c) { return core_groups::app_group(c.core_groups()); }),
+      service("event", [](Context c) { return core_groups::event_group(c.core_groups()); }),
+      service("image", [](Context c) { return core_groups::image_group(c.core_groups()); }),
+      service("menu", [](Context c) { return core_groups::menu_group(c.core_groups()); }),
+      service("path", [](Context c) { return core_groups::path_group(c.core_groups()); }),
+      service("resources", [](Context c) { return core_groups::resources_group(c.core_groups()); }),
+      service("webview", [](Context c) { return core_groups::webview_group(c.core_groups()); }),
+      service("window", [](Context c) { return core_groups::window_group(c.core_groups()); }),
+      // The channel mechanism: the page side fetches what channels carry.
+      service("__bridge",
+              [](Context c) { return core_groups::channel_service(c.desktop.core_state.channels); }),
   };
 }
 

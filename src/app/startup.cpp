@@ -169,6 +169,7 @@ class Shell {
   // main loop, which this runs on.
   void register_services() {
     desktop_ = std::make_unique<DesktopServices>(
+        handle_, application_.get(), *main_window_,
         platform::DbusNotifier(settings_->identity.product_name, settings_->identity.app_id));
     const ServiceContext context{handle_, bridge::TaskRunner::shared(), application_.get(),
                                  *main_window_, *desktop_};

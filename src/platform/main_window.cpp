@@ -1,5 +1,6 @@
 #include "platform/main_window.h"
 
+#include "platform/engine_drag_dom_events.h"
 #include "platform/navigation_decision.h"
 #include "platform/new_window_click.h"
 #include "platform/software_rendering.h"
@@ -85,6 +86,7 @@ Result<std::unique_ptr<MainWindow>> MainWindow::create(
   self->connections_.push_back(connect_signal(window, "destroy", &on_destroy, self.get()));
   if (window_settings.shell_drag_drop) {
     self->drop_capture_ = std::make_unique<DropCapture>(view_widget, DragEventReporter(events));
+    stop_page_drag_events(content.get());
   }
 
   const WebViewSetup setup{runtime.context(), runtime.session(), content.get(), view, window};

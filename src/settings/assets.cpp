@@ -69,8 +69,11 @@ std::optional<std::string> brotli_decompress(std::span<const std::uint8_t> strea
   }
 }
 
-AssetTable::AssetTable(std::span<const StoredAsset> stored, std::string service_authority)
-    : stored_(stored.begin(), stored.end()), service_authority_(std::move(service_authority)) {}
+AssetTable::AssetTable(std::span<const StoredAsset> stored, std::string service_authority,
+                       std::span<const StoredAsset> extra)
+    : stored_(stored.begin(), stored.end()), service_authority_(std::move(service_authority)) {
+  stored_.insert(stored_.end(), extra.begin(), extra.end());
+}
 
 std::optional<std::string> AssetTable::lookup(std::string_view key) const {
   for (const StoredAsset& asset : stored_) {
@@ -82,8 +85,9 @@ std::optional<std::string> AssetTable::lookup(std::string_view key) const {
   return std::nullopt;
 }
 
-AssetTable make_built_in_asset_table(std::string service_authority) {
-  return AssetTable(built_in_assets(), std::move(service_authority));
+AssetTable make_built_in_asset_table(std::string service_authority,
+                                     std::span<const StoredAsset> extra) {
+  return AssetTable(built_in_assets(), std::move(service_authority), extra);
 }
 
 }  // namespace corvane::settings

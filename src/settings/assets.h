@@ -33,7 +33,8 @@ class AssetTable {
  public:
   AssetTable() = default;  // empty: every lookup finds nothing
   // `service_authority` is the service host, with ":port" when a port is set.
-  AssetTable(std::span<const StoredAsset> stored, std::string service_authority);
+  AssetTable(std::span<const StoredAsset> stored, std::string service_authority,
+             std::span<const StoredAsset> extra = {});
 
   // The decompressed content of `key`, or nothing when the key is absent or its
   // stream fails to decompress.
@@ -46,7 +47,9 @@ class AssetTable {
   std::string service_authority_;
 };
 
-// The built-in table for a service authority.
-AssetTable make_built_in_asset_table(std::string service_authority);
+// The built-in table for a service authority, with a program's extra assets
+// after dist/'s.
+AssetTable make_built_in_asset_table(std::string service_authority,
+                                     std::span<const StoredAsset> extra = {});
 
 }  // namespace corvane::settings

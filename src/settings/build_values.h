@@ -9,8 +9,11 @@
 // corvane_add_shell_program() in src/app/CMakeLists.txt.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <cstdint>
+
+#include "settings/assets.h"
 
 namespace corvane::settings {
 
@@ -22,6 +25,9 @@ struct BuildValues {
   // Content of a PEM certificate trusted for the service host only; empty in
   // a release.
   std::string dev_certificate_pem;
+  // Local pages compiled into this program only, beside dist/ (test builds
+  // carry the pages their end-to-end cases run in); empty in a release.
+  std::span<const StoredAsset> extra_assets;
 };
 
 // Defined by the program's generated translation unit.

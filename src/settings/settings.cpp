@@ -114,7 +114,7 @@ Result<Settings> build_settings(const BuildValues& values) {
   settings.default_icon = render_icon(32);
   settings.icon_files = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
                          "icons/icon.icns", "icons/icon.ico"};
-  settings.assets = make_built_in_asset_table(settings.service.authority());
+  settings.assets = make_built_in_asset_table(settings.service.authority(), values.extra_assets);
   settings.build_locations = {std::move(*development_address), std::string(kFrontendFolder)};
   settings.dev_certificate_pem = values.dev_certificate_pem;
   return settings;

@@ -59,7 +59,9 @@ TEST_F(Bridge, ServicePageSavesEveryByteFormAtAnyAddress) {
     ASSERT_TRUE(report);
     const json& r = report->body;
     EXPECT_EQ(r["address"], address);
-    EXPECT_EQ(r["sections"], json::array({"core", "deepLink", "dialog", "log", "notification", "opener"}));
+    EXPECT_EQ(r["sections"], json::array({"app", "core", "deepLink", "dialog", "dpi", "event", "image", "log",
+                                          "menu", "mocks", "notification", "opener", "path", "tray", "webview",
+                                          "webviewWindow", "window"}));
     const std::vector<std::pair<std::string, std::string>> files = {
         {"plain", std::string("\x00\x01\x02\x7f\x80\xfe\xff", 7)},
         {"typed", std::string("\x0a\x14\x1e\x00\xff", 5)},

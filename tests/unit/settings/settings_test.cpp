@@ -7,7 +7,7 @@ namespace {
 
 BuildValues values(std::string host = "app.corvane.example", std::string port = "",
                    std::string app_id = "app.corvane.shell") {
-  return {std::move(host), std::move(port), std::move(app_id), ""};
+  return {std::move(host), std::move(port), std::move(app_id), "", {}};
 }
 
 TEST(Settings, IdentityAndPackageInformation) {
