@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <thread>
 #include <string>
@@ -95,18 +96,22 @@ TEST_F(Notifications, ServicePageNotifiesAndItsOtherShimsDoNothing) {
   EXPECT_EQ(r["confirm"], refused("plugin:dialog|confirm"));
   EXPECT_EQ(r["print"], refused("plugin:webview|print"));
 
-  // Everything sent before the sentinel has arrived with it, in order.
+  // Everything sent before the sentinel has arrived with it. Each goes to
+  // the desktop in a task of its own, so they arrive in any order.
   const auto shown = recorder.wait_for(9);
-  std::vector<std::string> summaries;
-  for (const RecordedNotification& n : shown) summaries.push_back(n.summary + "|" + n.body);
-  EXPECT_EQ(summaries, (std::vector<std::string>{"Hi|There", "Hi|", "Section|Sent", "Corvane|No title",
-                                                 "Sound|", "Silent sound|", "Tagged|",
-                                                 "Positional|By position", "Sentinel|"}));
+  std::map<std::string, RecordedNotification> by_text;
+  for (const RecordedNotification& n : shown) by_text.emplace(n.summary + "|" + n.body, n);
+  std::vector<std::string> texts;
+  for (const auto& [text, n] : by_text) texts.push_back(text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"Corvane|No title", "Hi|", "Hi|There",
+                                             "Positional|By position", "Section|Sent", "Sentinel|",
+                                             "Silent sound|", "Sound|", "Tagged|"}));
   ASSERT_EQ(shown.size(), 9U);
-  EXPECT_FALSE(shown[0].has_hint("sound-name"));
-  EXPECT_EQ(shown[4].hints.at("sound-name"), "bell");
-  EXPECT_EQ(shown[5].hints.at("sound-name"), "bell");
-  EXPECT_FALSE(shown[6].has_hint("sound-name"));
+  ASSERT_EQ(by_text.size(), 9U);
+  EXPECT_FALSE(by_text.at("Hi|There").has_hint("sound-name"));
+  EXPECT_EQ(by_text.at("Sound|").hints.at("sound-name"), "bell");
+  EXPECT_EQ(by_text.at("Silent sound|").hints.at("sound-name"), "bell");
+  EXPECT_FALSE(by_text.at("Tagged|").has_hint("sound-name"));
   for (const RecordedNotification& n : shown) {
     EXPECT_EQ(n.app_name, "Corvane");
     EXPECT_EQ(n.app_icon, CORVANE_E2E_APP_ID);
