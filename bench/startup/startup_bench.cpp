@@ -5,6 +5,8 @@
 // it to the test service), then, after the page has been idle a while, the
 // proportional set size (PSS) summed over the whole process tree (the
 // program, its web and network processes and the sandbox around them).
+// The page also reports its own view of the load, from the navigation start:
+// the response's first byte, its first script and its load event.
 // Prints every start, then a table of medians. Run it with bench/startup/run.sh
 // (a private X server, window manager and session bus).
 //
@@ -45,6 +47,9 @@ struct Contender {
   std::vector<double> load_seconds;
   std::vector<double> request_seconds;
   std::vector<double> pss_mib;
+  std::vector<double> page_response_ms;
+  std::vector<double> page_first_script_ms;
+  std::vector<double> page_load_ms;
   std::vector<corvane::bench::ProcessMemory> last_tree;
 
   Contender(std::string contender_name, ShellOptions contender_options, bool is_shell = true)
@@ -95,12 +100,20 @@ bool measure(Contender& contender, TestService& service,
   auto tree = corvane::bench::process_tree_memory(process.pid());
   const double pss = static_cast<double>(corvane::bench::total_pss_kib(tree)) / 1024;
   if (counted) {
+    const nlohmann::json& page = loaded->body;
     contender.load_seconds.push_back(load);
     contender.request_seconds.push_back(request);
     contender.pss_mib.push_back(pss);
+    contender.page_response_ms.push_back(page.value("response", 0.0));
+    contender.page_first_script_ms.push_back(page.value("firstScript", 0.0));
+    contender.page_load_ms.push_back(page.value("load", 0.0));
     contender.last_tree = std::move(tree);
-    std::printf("  %-20s load %.3f s  first request %.3f s  idle PSS %.1f MiB (%zu processes)\n",
-                contender.name.c_str(), load, request, pss, contender.last_tree.size());
+    std::printf(
+        "  %-20s load %.3f s  first request %.3f s  idle PSS %.1f MiB (%zu processes); page: "
+        "response %.0f ms, first script %.0f ms, load event %.0f ms\n",
+        contender.name.c_str(), load, request, pss, contender.last_tree.size(),
+        contender.page_response_ms.back(), contender.page_first_script_ms.back(),
+        contender.page_load_ms.back());
     std::fflush(stdout);
   }
   if (contender.shell) {
@@ -135,10 +148,17 @@ int main(int argc, char** argv) {
     options.program = baseline;
     contenders.emplace_back("Corvane (baseline)", options);
   }
+  // The peer loads the very page the shell loads, over HTTPS; -t lets it
+  // accept the test certificate it cannot trust (it still checks it, and its
+  // network process still loads the system's trusted certificates).
   ShellOptions surf;
   surf.program = "/usr/bin/surf";
-  surf.arguments = {TestService::http_origin() + "/"};
+  surf.arguments = {"-t", TestService::https_origin() + "/"};
   contenders.emplace_back("surf", surf, false);
+  // For reference: the same page over plain HTTP, with no TLS at all.
+  ShellOptions surf_http = surf;
+  surf_http.arguments = {TestService::http_origin() + "/"};
+  contenders.emplace_back("surf (HTTP)", surf_http, false);
 
   const std::string load_before = load_average();
   std::printf("start-up and idle memory: %d counted runs each, in turn, idle %d s before PSS\n",
@@ -158,7 +178,7 @@ int main(int argc, char** argv) {
     std::printf("\n");
   }
 
-  const Contender& peer = contenders.back();
+  const Contender& peer = contenders[contenders.size() - 2];
   std::printf("\nmedians over %d runs (load average before %s, after %s)\n", runs,
               load_before.c_str(), load_average().c_str());
   std::printf("| %-34s |", "");
@@ -176,9 +196,11 @@ int main(int argc, char** argv) {
   row("process start to first request (s)", &Contender::request_seconds, "%.3f");
   row("process start to page load (s)", &Contender::load_seconds, "%.3f");
   row("idle PSS, whole process tree (MiB)", &Contender::pss_mib, "%.1f");
+  row("page: response's first byte (ms)", &Contender::page_response_ms, "%.0f");
+  row("page: its first script (ms)", &Contender::page_first_script_ms, "%.0f");
+  row("page: load event (ms)", &Contender::page_load_ms, "%.0f");
   std::printf(
-      "Corvane loads the page over HTTPS (the test certificate, web process sandboxed); surf loads\n"
-      "the same page over plain HTTP on loopback, since it cannot trust the test certificate, and\n"
-      "runs its web process without a sandbox.\n");
+      "Both load the page over HTTPS on loopback with the test certificate; surf runs its web\n"
+      "process without a sandbox, the shell in one. The page's rows count from its navigation start.\n");
   return 0;
 }
