@@ -162,9 +162,7 @@ TEST_F(HostilePages, TenThousandCallsAtOnceEachGetOneReplyAndMemoryComesBack) {
     const bool succeeded = key.ends_with(": ok");
     EXPECT_EQ(succeeded, key.starts_with("allowed:") || key.starts_with("saved:")) << key;
     if (key.starts_with("refused:")) {
-      EXPECT_TRUE(key.find("not allowed by ACL") != std::string::npos ||
-                  key.find("the command name is not readable") != std::string::npos)
-          << key;
+      EXPECT_NE(key.find("not allowed by ACL"), std::string::npos) << key;
     }
     EXPECT_EQ(key.find("thrown"), std::string::npos) << key;
   }
