@@ -294,6 +294,14 @@ void on_request(WebKitURISchemeRequest* request, gpointer data) {
     return refuse_unread(request, bridge::kStatusUnauthorized, origin, bridge::kMissingKeyMessage);
   }
 
+  // A frame with a document a page made has no grants of its own; the
+  // Origin the engine reports for it is its creator's.
+  const char* document_scheme = header(std::string(bridge::kDocumentSchemeHeader).c_str());
+  if (document_scheme != nullptr && bridge::is_made_by_a_page(document_scheme)) {
+    return refuse_unread(request, bridge::kStatusRejected, origin,
+                         bridge::not_allowed_message(command));
+  }
+
   ViewLabels labels;
   if (WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request)) {
     if (const auto* known =
