@@ -1,6 +1,7 @@
-// The service page through faults of the service and of the engine: a
-// service that is not there yet, one whose certificate the shell does not
-// trust, and a web process that dies. The failure page the shell shows by
+// The service page through faults of the service, the network and the
+// engine: a service that is not there yet, or gone while the network is
+// down, one whose certificate the shell does not trust, and a web process
+// that dies. The failure page the shell shows by
 // itself cannot report to the test service, so the tests look at the screen:
 // the page has the built-in placeholder's violet, the service's test pages
 // are white.
