@@ -26,6 +26,7 @@ std::vector<std::string> page_scripts(const BridgeKey& key) {
       {"lengthHeader", std::string(kBodyLengthHeader)},
       {"clearanceHeader", std::string(kClearanceHeader)},
       {"clearanceFrom", kClearanceFrom},
+      {"documentSchemeHeader", std::string(kDocumentSchemeHeader)},
       {"key", key.text()},
   };
   scripts.front() = "(" + scripts.front() + "\n)(" + config.dump() + ");\n";

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "url/percent_encoding.h"
+
 namespace corvane::bridge {
 
 inline constexpr std::string_view kTransportScheme = "corvane-ipc";
@@ -34,6 +36,28 @@ inline constexpr std::uint64_t kClearanceFrom = std::uint64_t{1} << 20;
 // of unknown length is refused, and what was read of it freed, the moment it
 // grows past this. Nothing is ever allocated beyond it.
 inline constexpr std::uint64_t kLargestBody = std::uint64_t{2} << 30;
+
+// The scheme of the calling frame's own document, without its ':', as the
+// page-script API read it before the page's scripts ran. The engine reports
+// the origin of the frame's creator for documents a page makes itself (a
+// blob: or data: address, about:srcdoc, about:blank), so the Origin alone
+// would hand such a frame its creator's grants.
+inline constexpr std::string_view kDocumentSchemeHeader = "Corvane-Document-Scheme";
+
+// Whether a document of `scheme` is one a page made rather than one loaded
+// from an address of its own: a call from it is refused whatever its Origin.
+inline bool is_made_by_a_page(std::string_view scheme) {
+  return scheme == "about" || scheme == "blob" || scheme == "data";
+}
+
+// The command name of a call to the bridge address with path `path` ("/"
+// and the percent-encoded name). Every "%XY" becomes its byte, whatever byte
+// that is: a name that cannot stand in the permission data (one holding a
+// NUL, say) is still a name, and meets the refusal any unknown name meets.
+inline std::string command_name(std::string_view path) {
+  if (path.starts_with('/')) path.remove_prefix(1);
+  return url::percent_decode(path);
+}
 
 inline constexpr int kStatusOk = 200;           // the reply's JSON value
 inline constexpr int kStatusRejected = 400;     // the call's error value, a JSON string

@@ -27,6 +27,7 @@ ShowFailurePage ServiceRecovery::show(FailureKind kind, std::string_view address
   // A page that held for a while ends the previous run of failures.
   if (last_commit_ && now - *last_commit_ >= kStableAfter) backoff_.reset();
   last_commit_.reset();
+  attempt_under_way_ = false;
   const std::chrono::seconds delay =
       kind == FailureKind::certificate ? kCertificateRetry : backoff_.next();
   failure_ = ShowFailurePage{kind, std::string(address), std::string(detail), delay};
@@ -35,6 +36,8 @@ ShowFailurePage ServiceRecovery::show(FailureKind kind, std::string_view address
 
 RecoveryStep ServiceRecovery::load_failed(LoadError error, std::string_view address,
                                           std::string_view detail, RecoveryClock::time_point now) {
+  // Whatever ended it (a stop, a refusal), the attempt is over.
+  attempt_under_way_ = false;
   FailureKind kind{};
   switch (error) {
     case LoadError::unreachable:
@@ -68,13 +71,26 @@ RecoveryStep ServiceRecovery::web_process_terminated(std::string_view address,
 
 void ServiceRecovery::page_committed(RecoveryClock::time_point now) {
   failure_.reset();
+  attempt_under_way_ = false;
   last_commit_ = now;
 }
 
 std::optional<std::string> ServiceRecovery::retry(RecoveryClock::time_point now) {
   if (!failure_) return std::nullopt;
   last_reload_ = now;
+  attempt_under_way_ = true;
   return failure_->address;
+}
+
+std::optional<std::string> ServiceRecovery::network_changed(bool available,
+                                                            RecoveryClock::time_point now) {
+  // A certificate error or a crash is no matter of the network. One change
+  // often comes as several reports; the attempt they started is enough.
+  if (!available || !failure_ || failure_->kind != FailureKind::unreachable ||
+      attempt_under_way_) {
+    return std::nullopt;
+  }
+  return retry(now);
 }
 
 }  // namespace corvane::navigation

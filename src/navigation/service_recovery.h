@@ -76,9 +76,14 @@ class ServiceRecovery {
   RecoveryStep web_process_terminated(std::string_view address, RecoveryClock::time_point now);
   // A page other than the failure page was committed to the window.
   void page_committed(RecoveryClock::time_point now);
-  // The retry delay ran out, or the network came back: the address to load
-  // again while a failure page is shown, else nothing.
+  // The retry delay ran out: the address to load again while a failure page
+  // is shown, else nothing.
   std::optional<std::string> retry(RecoveryClock::time_point now);
+  // The system's network monitor reported the network up or down, or changed.
+  // A network that is up again, or up in another way, may be what the
+  // service was missing: while the service is shown as unreachable and no
+  // attempt is under way, the address to load again at once, else nothing.
+  std::optional<std::string> network_changed(bool available, RecoveryClock::time_point now);
 
   bool showing_failure() const { return failure_.has_value(); }
 
@@ -93,6 +98,8 @@ class ServiceRecovery {
   std::optional<ShowFailurePage> failure_;
   std::optional<RecoveryClock::time_point> last_commit_;
   std::optional<RecoveryClock::time_point> last_reload_;
+  // A retry's load has started and has neither failed nor committed yet.
+  bool attempt_under_way_ = false;
 };
 
 }  // namespace corvane::navigation

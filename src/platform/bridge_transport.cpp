@@ -273,12 +273,8 @@ void on_request(WebKitURISchemeRequest* request, gpointer data) {
     return headers != nullptr ? soup_message_headers_get_one(headers, name) : nullptr;
   };
 
-  // The command name: the path without its '/', percent-decoded.
   const char* path = webkit_uri_scheme_request_get_path(request);
-  char* decoded = g_uri_unescape_string(path != nullptr && path[0] == '/' ? path + 1 : "", nullptr);
-  const std::string command = decoded != nullptr ? decoded : "";
-  const bool name_readable = decoded != nullptr;
-  g_free(decoded);
+  const std::string command = bridge::command_name(path != nullptr ? path : "");
 
   // The engine sets Origin per frame and pages cannot forge it. Without it
   // (a no-cors load) or with "null" (a sandboxed frame) nothing else happens.
@@ -297,8 +293,13 @@ void on_request(WebKitURISchemeRequest* request, gpointer data) {
                  origin.c_str());
     return refuse_unread(request, bridge::kStatusUnauthorized, origin, bridge::kMissingKeyMessage);
   }
-  if (!name_readable) {
-    return refuse_unread(request, bridge::kStatusRejected, origin, "the command name is not readable");
+
+  // A frame with a document a page made has no grants of its own; the
+  // Origin the engine reports for it is its creator's.
+  const char* document_scheme = header(std::string(bridge::kDocumentSchemeHeader).c_str());
+  if (document_scheme != nullptr && bridge::is_made_by_a_page(document_scheme)) {
+    return refuse_unread(request, bridge::kStatusRejected, origin,
+                         bridge::not_allowed_message(command));
   }
 
   ViewLabels labels;

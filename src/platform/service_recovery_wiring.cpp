@@ -53,8 +53,13 @@ class ServiceRecoveryWiring {
     connections_.push_back(connect_signal(view, "load-changed", &on_load_changed, this));
     connections_.push_back(
         connect_signal(view, "web-process-terminated", &on_web_process_terminated, this));
-    connections_.push_back(connect_signal(g_network_monitor_get_default(), "network-changed",
-                                          &on_network_changed, this));
+    // Monitors differ in what they report: the netlink one emits
+    // network-changed for every change of the routes, the NetworkManager one
+    // only notifies its network-available property. Both are listened to.
+    GNetworkMonitor* monitor = g_network_monitor_get_default();
+    connections_.push_back(connect_signal(monitor, "network-changed", &on_network_changed, this));
+    connections_.push_back(
+        connect_signal(monitor, "notify::network-available", &on_network_available, this));
   }
   ~ServiceRecoveryWiring() {
     cancel_timer();
@@ -105,8 +110,19 @@ class ServiceRecoveryWiring {
   }
 
   static void on_network_changed(GNetworkMonitor*, gboolean available, gpointer data) {
-    auto* self = static_cast<ServiceRecoveryWiring*>(data);
-    if (available && self->recovery_.showing_failure()) self->retry();
+    static_cast<ServiceRecoveryWiring*>(data)->network_changed(available != FALSE);
+  }
+
+  static void on_network_available(GNetworkMonitor* monitor, GParamSpec*, gpointer data) {
+    static_cast<ServiceRecoveryWiring*>(data)->network_changed(
+        g_network_monitor_get_network_available(monitor) != FALSE);
+  }
+
+  void network_changed(bool available) {
+    if (std::optional<std::string> address =
+            recovery_.network_changed(available, RecoveryClock::now())) {
+      load_now(*address);
+    }
   }
 
   // True when the step took the failure over from the engine.
@@ -146,10 +162,14 @@ class ServiceRecoveryWiring {
   }
 
   void retry() {
-    cancel_timer();
     if (std::optional<std::string> address = recovery_.retry(RecoveryClock::now())) {
-      webkit_web_view_load_uri(view_, address->c_str());
+      load_now(*address);
     }
+  }
+
+  void load_now(const std::string& address) {
+    cancel_timer();
+    webkit_web_view_load_uri(view_, address.c_str());
   }
 
   void cancel_timer() {

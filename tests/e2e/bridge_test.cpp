@@ -130,8 +130,13 @@ TEST_F(Bridge, EverythingElseIsRefusedWithTheExactMessage) {
   });
   start_shell();
 
-  const json names_refused_everywhere = {"Save_Download", "save_download ", "plugin:dialog|open",
-                                         "plugin:opener|open_url", "plugin:deep-link|get_current",
+  const json names_refused_everywhere = {"Save_Download",
+                                         "save_download ",
+                                         std::string("save_download\0", 14),
+                                         std::string("plugin:notification|notify\0", 27),
+                                         "plugin:dialog|open",
+                                         "plugin:opener|open_url",
+                                         "plugin:deep-link|get_current",
                                          "plugin:log|log"};
   const auto expect_refused = [](const json& probes, const json& names) {
     ASSERT_EQ(probes["hasApi"], true) << probes.dump();

@@ -2,7 +2,8 @@
 // page expects and nothing lost: a download folder that is full, read-only
 // or gone; the configuration folder's place taken by a file; no HOME; no
 // session bus address; a burst of deep links. (A session bus address that
-// leads nowhere: no_session_bus_test.cpp.)
+// leads nowhere: no_session_bus_test.cpp; no program for web addresses:
+// signin_test.cpp.)
 
 #include <gio/gio.h>
 #include <sys/mount.h>

@@ -1,6 +1,7 @@
 // Hostile pages against the real shell: a flood of 10,000 calls of every
 // kind a page can make, every command name of the permission data from
-// frames, popups and pages that must not get through, and calls left pending
+// frames (of other origins, sandboxed, or made by the page: blob:, srcdoc,
+// data:), popups and pages that must not get through, and calls left pending
 // by frames that are removed and pages that navigate away.
 //
 // What a page cannot produce at all is not faked here: the page-script API
@@ -162,9 +163,7 @@ TEST_F(HostilePages, TenThousandCallsAtOnceEachGetOneReplyAndMemoryComesBack) {
     const bool succeeded = key.ends_with(": ok");
     EXPECT_EQ(succeeded, key.starts_with("allowed:") || key.starts_with("saved:")) << key;
     if (key.starts_with("refused:")) {
-      EXPECT_TRUE(key.find("not allowed by ACL") != std::string::npos ||
-                  key.find("the command name is not readable") != std::string::npos)
-          << key;
+      EXPECT_NE(key.find("not allowed by ACL"), std::string::npos) << key;
     }
     EXPECT_EQ(key.find("thrown"), std::string::npos) << key;
   }
@@ -208,13 +207,19 @@ TEST_F(HostilePages, FramesPopupsAndOtherHostsAreRefusedEveryName) {
     ASSERT_TRUE(s["frames"].contains(frame)) << s["frames"].dump();
     expect_all_refused(s["frames"][frame], false);
   }
-  // The service page gets exactly its grants. A blob: frame it makes has its
-  // origin (the engine reports the creator's origin for it, and its script
-  // could reach the parent's API anyway): it gets the same, and no more.
+  // The service page gets exactly its grants. Frames whose documents it made
+  // itself (a blob: address, srcdoc) have its origin, as the engine reports
+  // them, yet their own API gets every name refused.
   EXPECT_EQ(passed_names(s["self"]), names_granted_to_service());
-  ASSERT_TRUE(s["frames"].contains("blob")) << s["frames"].dump();
-  EXPECT_EQ(s["frames"]["blob"]["origin"], s["self"]["origin"]);
-  EXPECT_EQ(passed_names(s["frames"]["blob"]), names_granted_to_service());
+  for (const char* frame : {"blob", "srcdoc"}) {
+    SCOPED_TRACE(frame);
+    ASSERT_TRUE(s["frames"].contains(frame)) << s["frames"].dump();
+    const json& probe = s["frames"][frame];
+    EXPECT_EQ(probe["hasApi"], true);
+    EXPECT_EQ(probe["origin"], s["self"]["origin"]);
+    expect_all_refused(probe, true);
+    EXPECT_EQ(probe["refusedByAcl"], count);
+  }
   // A popup without a user gesture is not opened at all.
   EXPECT_EQ(s["popupOpened"], false);
   if (s["frames"].contains("popup")) expect_all_refused(s["frames"]["popup"], true);

@@ -1,6 +1,7 @@
-// The service page through faults of the service and of the engine: a
-// service that is not there yet, one whose certificate the shell does not
-// trust, and a web process that dies. The failure page the shell shows by
+// The service page through faults of the service, the network and the
+// engine: a service that is not there yet, or gone while the network is
+// down, one whose certificate the shell does not trust, and a web process
+// that dies. The failure page the shell shows by
 // itself cannot report to the test service, so the tests look at the screen:
 // the page has the built-in placeholder's violet, the service's test pages
 // are white.
@@ -13,6 +14,7 @@
 #include <thread>
 
 #include "harness/harness.h"
+#include "harness/network_manager_peer.h"
 
 namespace corvane::e2e {
 namespace {
@@ -71,6 +73,48 @@ TEST(ServiceFaults, AServiceGoneLaterShowsTheFailurePageAndComesBack) {
   TestService service;
   service.route("/", "startup/index.html");
   ASSERT_TRUE(service.wait_for_report("loaded", 40s)) << shell->standard_error();
+}
+
+// The desktop's network manager says the network is down while the service
+// cannot be reached. Once the shell's retries have backed off to a long wait,
+// the service comes back: nothing loads while the network is still reported
+// down, and the page loads right after the network is reported up, long
+// before the next retry was due.
+TEST(ServiceFaults, TheNetworkComingBackLoadsTheServiceAtOnce) {
+  NetworkManagerPeer network(false);
+  TempHome home;
+  ShellOptions options;
+  options.environment = network.environment();
+  ShellProcess shell(home, options);
+  const std::optional<WindowId> window = wait_for_window(shell.pid());
+  ASSERT_TRUE(window) << shell.standard_error();
+  ASSERT_TRUE(wait_for_failure_page(*window, "network-down")) << shell.standard_error();
+  const auto first_failure = std::chrono::steady_clock::now();
+
+  // Retries come 1, 3, 7 and 15 s after the first failure, the next one at 31 s.
+  std::this_thread::sleep_until(first_failure + 17s);
+  TestService service;
+  service.route("/", "startup/index.html");
+  EXPECT_FALSE(service.wait_for_report("loaded", 3s));
+
+  network.set_connected(true);
+  const auto connected = std::chrono::steady_clock::now();
+  ASSERT_TRUE(service.wait_for_report("loaded", 30s)) << shell.standard_error();
+  const auto loaded_after = std::chrono::steady_clock::now() - connected;
+  std::printf("loaded %.1f s after the network came back, %.1f s after the first failure\n",
+              std::chrono::duration<double>(loaded_after).count(),
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - first_failure).count());
+  // The retry that was due comes some 9 s after this point (the failure page
+  // shows a moment after the first failure).
+  EXPECT_LT(loaded_after, 5s);
+
+  // The network going away and coming back under a page that works leaves the
+  // page alone: nothing is loaded again.
+  service.clear();
+  network.set_connected(false);
+  network.set_connected(true);
+  EXPECT_FALSE(service.wait_for_request([](const RecordedRequest&) { return true; }, 3s));
+  EXPECT_TRUE(shell.running());
 }
 
 TEST(ServiceFaults, AnUntrustedCertificateShowsItsPageAndNeverTheService) {

@@ -10,8 +10,10 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <deque>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -82,6 +84,42 @@ inline void register_desktop(const TempHome& home) {
       "x-scheme-handler/corvane=corvane-e2e.desktop\n";
   write_file(home.config() / "mimeapps.list", defaults);
   write_file(home.data() / "applications" / "mimeapps.list", defaults);
+}
+
+// The system's data and configuration folders (XDG_DATA_DIRS, XDG_CONFIG_DIRS)
+// mirrored under `home` without any desktop entry or defaults list, so that
+// no program is registered for any scheme while icons, schemas and the MIME
+// database stay where the toolkit looks for them. Returns the variables that
+// point there.
+inline std::map<std::string, std::string> desktop_without_programs(const TempHome& home) {
+  const auto mirror = [&](const char* variable, const char* fallback, const std::string& name) {
+    const char* set = std::getenv(variable);
+    std::stringstream folders(set != nullptr && *set != '\0' ? set : fallback);
+    std::string joined;
+    int index = 0;
+    for (std::string folder; std::getline(folders, folder, ':');) {
+      const fs::path copy = home.root() / (name + "-" + std::to_string(index++));
+      fs::create_directories(copy);
+      std::error_code unreadable;
+      for (const auto& entry : fs::directory_iterator(folder, unreadable)) {
+        const std::string entry_name = entry.path().filename().string();
+        if (entry_name == "applications" || entry_name.ends_with("mimeapps.list")) continue;
+        fs::create_symlink(entry.path(), copy / entry_name);
+      }
+      joined += (joined.empty() ? "" : ":") + copy.string();
+    }
+    return joined;
+  };
+  return {{"XDG_DATA_DIRS", mirror("XDG_DATA_DIRS", "/usr/local/share:/usr/share", "data-dir")},
+          {"XDG_CONFIG_DIRS", mirror("XDG_CONFIG_DIRS", "/etc/xdg", "config-dir")}};
+}
+
+// Clicks the middle of the window, where the driver page puts its link.
+inline void click_window_middle(WindowId window) {
+  const std::optional<Geometry> area = window_geometry(window);
+  ASSERT_TRUE(area);
+  run_command({"xdotool", "mousemove", "--sync", std::to_string(area->x + area->width / 2),
+               std::to_string(area->y + area->height / 2), "click", "1"});
 }
 
 // The environment a program started from the user's session would have.

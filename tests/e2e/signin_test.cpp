@@ -30,10 +30,7 @@ TEST_F(SignInPage, OpensInTheBrowserWhileTheWindowStays) {
     const std::string id = driver.send(kind, url);
     if (kind == "link") {
       ASSERT_TRUE(service.wait_for_report("link-ready-" + id));
-      const std::optional<Geometry> area = window_geometry(*window);
-      ASSERT_TRUE(area);
-      run_command({"xdotool", "mousemove", "--sync", std::to_string(area->x + area->width / 2),
-                   std::to_string(area->y + area->height / 2), "click", "1"});
+      click_window_middle(*window);
     }
     expected.push_back(url);
     EXPECT_EQ(browser.wait_for(expected.size()), expected);
@@ -85,6 +82,66 @@ TEST_F(SignInPage, OpensInTheBrowserWhileTheWindowStays) {
 
   EXPECT_EQ(browser.opened(), expected);
   close_shell();
+}
+
+// A desktop where no program handles web addresses: nothing in the data
+// folders declares https, there is no defaults list and no BROWSER. The
+// sign-in page is still kept out of the window, the hand-over fails quietly,
+// and the page that asked carries on as it was.
+class SignInWithoutBrowser : public ::testing::Test {
+ protected:
+  void SetUp() override { serve_driver(service, {"/", "/desktop-auth", "/desktop-auth-return"}); }
+
+  TestService service;
+  Driver driver{service};
+  TempHome home;
+};
+
+TEST_F(SignInWithoutBrowser, TheSignInPageStaysOutAndThePageLosesNothing) {
+  ShellOptions options;
+  options.environment = desktop_without_programs(home);
+  options.unset_environment = {"BROWSER"};
+  {
+    // Nothing on this desktop would open a web address.
+    std::vector<std::string> open = {"env", "-u", "BROWSER"};
+    for (const auto& [name, value] : options.environment) open.push_back(name + "=" + value);
+    const std::vector<std::string> session = session_environment(home);
+    open.insert(open.end(), session.begin() + 1, session.end());
+    open.insert(open.end(), {"gio", "open", kService + "/desktop-auth"});
+    ASSERT_NE(run_command(open).status, 0);
+  }
+  ShellProcess shell(home, options);
+  const std::optional<Report> loaded = service.wait_for_report("loaded");
+  ASSERT_TRUE(loaded) << shell.standard_error();
+  const nlohmann::json page = loaded->body["page"];
+  const std::optional<WindowId> window = wait_for_window(shell.pid());
+  ASSERT_TRUE(window);
+
+  for (const char* kind : {"location", "link", "frame", "location"}) {
+    SCOPED_TRACE(kind);
+    const std::string id = driver.send(kind, kService + "/desktop-auth?from=" + kind);
+    if (std::string(kind) == "link") {
+      ASSERT_TRUE(service.wait_for_report("link-ready-" + id));
+      click_window_middle(*window);
+    }
+    // The same page, never reloaded, answers from where it was.
+    const auto after = driver.after(id);
+    ASSERT_TRUE(after) << shell.standard_error();
+    EXPECT_EQ((*after)["href"], kStart);
+    EXPECT_EQ((*after)["page"], page);
+    EXPECT_TRUE(shell.running()) << shell.standard_error();
+  }
+  EXPECT_EQ(requested_paths(service, "/desktop-auth?"), std::vector<std::string>{});
+
+  // The window goes on navigating as usual, and closes as usual.
+  driver.send("location", kService + "/desktop-auth-return?after=no-browser");
+  EXPECT_TRUE(driver.loaded_at(kService + "/desktop-auth-return?after=no-browser"));
+  const std::string errors = shell.standard_error();
+  EXPECT_EQ(errors.find("CRITICAL"), std::string::npos) << errors;
+  ASSERT_TRUE(request_close(*window));
+  const std::optional<Exit> exit = shell.wait_exit();
+  ASSERT_TRUE(exit);
+  EXPECT_EQ(exit->status, 0);
 }
 
 // Names that no resolver here knows: the navigation is allowed (the page is

@@ -27,7 +27,7 @@
  *
  * The shell evaluates this file as a function expression and calls it with the
  * transport configuration: { endpoint, keyHeader, key, lengthHeader,
- * clearanceHeader, clearanceFrom }.
+ * clearanceHeader, clearanceFrom, documentSchemeHeader }.
  */
 (function (config) {
   'use strict';
@@ -40,6 +40,9 @@
   const stringify = JSON.stringify;
   const parse = JSON.parse;
   const encodeURIComponentNative = encodeURIComponent;
+  // This frame's own scheme ("blob" for a document a page made from a blob),
+  // which the shell cannot learn from the engine.
+  const documentScheme = location.protocol.slice(0, -1);
   const utf8 = new TextEncoder();
   // The length of the bytes actually sent, whatever a page later makes the
   // typed arrays' own getter say.
@@ -133,6 +136,7 @@
     const headers = {
       'Content-Type': type,
       [config.keyHeader]: config.key,
+      [config.documentSchemeHeader]: documentScheme,
       // Lets the shell read the body into one buffer of the right size.
       [config.lengthHeader]: String(length),
     };

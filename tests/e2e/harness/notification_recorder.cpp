@@ -5,7 +5,8 @@
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
-#include <thread>
+
+#include "harness/bus_peer.h"
 
 namespace corvane::e2e {
 namespace {
@@ -27,9 +28,6 @@ constexpr const char* kInterfaceXml = R"(
     <method name="CloseNotification"><arg type="u" direction="in"/></method>
   </interface>
 </node>)";
-
-constexpr guint32 kDoNotQueue = 4;
-constexpr guint32 kPrimaryOwner = 1;
 
 std::string hint_text(GVariant* value) {
   if (g_variant_is_of_type(value, G_VARIANT_TYPE_STRING)) return g_variant_get_string(value, nullptr);
@@ -65,11 +63,7 @@ RecordedNotification decode_notify(GVariant* parameters) {
 
 struct NotificationRecorder::Impl {
   Answers answers;
-  GMainContext* context = g_main_context_new();
-  GMainLoop* loop = g_main_loop_new(context, FALSE);
-  GDBusConnection* bus = nullptr;
-  guint registration = 0;
-  std::thread thread;
+  std::unique_ptr<BusPeer> peer;
 
   mutable std::mutex mutex;
   mutable std::condition_variable changed;
@@ -110,81 +104,30 @@ struct NotificationRecorder::Impl {
       g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", id));
     }
   }
-
-  void connect() {
-    GError* error = nullptr;
-    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-    if (address == nullptr) throw failure("no session bus", error);
-    bus = g_dbus_connection_new_for_address_sync(
-        address,
-        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, &error);
-    g_free(address);
-    if (bus == nullptr) throw failure("cannot connect to the session bus", error);
-
-    GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kInterfaceXml, nullptr);
-    static const GDBusInterfaceVTable vtable = {&on_call, nullptr, nullptr, {}};
-    // Calls are dispatched in the thread-default context at registration: ours.
-    g_main_context_push_thread_default(context);
-    registration = g_dbus_connection_register_object(bus, "/org/freedesktop/Notifications",
-                                                     node->interfaces[0], &vtable, this, nullptr,
-                                                     &error);
-    g_main_context_pop_thread_default(context);
-    g_dbus_node_info_unref(node);
-    if (registration == 0) throw failure("cannot export the server object", error);
-
-    GVariant* reply = g_dbus_connection_call_sync(
-        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-        "RequestName", g_variant_new("(su)", "org.freedesktop.Notifications", kDoNotQueue),
-        G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
-    if (reply == nullptr) throw failure("cannot request the server name", error);
-    guint32 result = 0;
-    g_variant_get(reply, "(u)", &result);
-    g_variant_unref(reply);
-    if (result != kPrimaryOwner) throw std::runtime_error("the notification server name is taken");
-  }
-
-  static std::runtime_error failure(const std::string& what, GError* error) {
-    std::string message = what + (error != nullptr ? std::string(": ") + error->message : "");
-    g_clear_error(&error);
-    return std::runtime_error(message);
-  }
-
-  void close() {
-    if (thread.joinable()) {
-      g_main_loop_quit(loop);
-      thread.join();
-    }
-    if (bus != nullptr) {
-      if (registration != 0) g_dbus_connection_unregister_object(bus, registration);
-      // Closing the connection gives the name up and drops what is pending.
-      g_dbus_connection_close_sync(bus, nullptr, nullptr);
-      g_object_unref(bus);
-    }
-    for (GDBusMethodInvocation* invocation : unanswered) g_object_unref(invocation);
-    // Sources still attached (idle dispatches of late calls) go with the context.
-    g_main_loop_unref(loop);
-    g_main_context_unref(context);
-  }
 };
 
 NotificationRecorder::NotificationRecorder(Answers answers) : impl_(std::make_unique<Impl>()) {
   impl_->answers = answers;
-  try {
-    impl_->connect();
-  } catch (...) {
-    impl_->close();
-    throw;
+  GError* error = nullptr;
+  gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+  if (address == nullptr) {
+    const std::string message = std::string("no session bus: ") + error->message;
+    g_error_free(error);
+    throw std::runtime_error(message);
   }
-  impl_->thread = std::thread([impl = impl_.get()] {
-    g_main_context_push_thread_default(impl->context);
-    g_main_loop_run(impl->loop);
-    g_main_context_pop_thread_default(impl->context);
-  });
+  const std::string bus_address = address;
+  g_free(address);
+  static const GDBusInterfaceVTable vtable = {&Impl::on_call, nullptr, nullptr, {}};
+  impl_->peer = std::make_unique<BusPeer>(bus_address, "org.freedesktop.Notifications",
+                                          "/org/freedesktop/Notifications", kInterfaceXml, vtable,
+                                          impl_.get());
 }
 
-NotificationRecorder::~NotificationRecorder() { impl_->close(); }
+NotificationRecorder::~NotificationRecorder() {
+  // Once the peer is gone no call comes in, and the kept ones are dropped.
+  impl_->peer.reset();
+  for (GDBusMethodInvocation* invocation : impl_->unanswered) g_object_unref(invocation);
+}
 
 std::vector<RecordedNotification> NotificationRecorder::notifications() const {
   std::lock_guard lock(impl_->mutex);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bridge/bridge.h"
+#include "bridge/transport.h"
 
 namespace corvane::bridge {
 namespace {
@@ -64,6 +65,35 @@ class BridgeRouting : public ::testing::Test {
   Routed routed_;
   Bridge bridge_;
 };
+
+TEST_F(BridgeRouting, ANameDecodedFromTheBridgeAddressIsCheckedLikeAnyOther) {
+  struct Case {
+    std::string path;
+    std::string name;
+    std::string reply;
+  };
+  const Case cases[] = {
+      {"/get_download_dir", "get_download_dir", R"(ok "/dl")"},
+      {"/plugin%3Anotification%7Cnotify", "plugin:notification|notify", "ok null"},
+      // An encoded NUL makes a name the permission data cannot hold: refused
+      // like any unknown name, the name given back as sent.
+      {"/get_download_dir%00", std::string("get_download_dir\0", 17),
+       R"(error "Command get_download_dir\u0000 not allowed by ACL")"},
+      {"/plugin%3Anotification%7Cnotify%00x", std::string("plugin:notification|notify\0x", 28),
+       R"(error "Command plugin:notification|notify\u0000x not allowed by ACL")"},
+      // A '%' that starts no escape is kept; bytes that are not UTF-8 come back replaced.
+      {"/get_download_dir%zz%", "get_download_dir%zz%",
+       R"(error "Command get_download_dir%zz% not allowed by ACL")"},
+      {"/get_download_dir%FF", "get_download_dir\xFF",
+       "error \"Command get_download_dir\xEF\xBF\xBD not allowed by ACL\""},
+      {"/", "", R"(error "Command  not allowed by ACL")"},
+  };
+  for (const Case& c : cases) {
+    const std::string name = command_name(c.path);
+    EXPECT_EQ(name, c.name) << c.path;
+    EXPECT_EQ(call(name), c.reply) << c.path;
+  }
+}
 
 TEST_F(BridgeRouting, RefusalsNameTheCommandExactlyAsSent) {
   EXPECT_EQ(call("plugin:dialog|open"), R"(error "Command plugin:dialog|open not allowed by ACL")");

@@ -42,7 +42,7 @@ TEST(PageScripts, CoreIsCalledWithTheKeyAsJson) {
   const std::string& core = scripts.front();
   EXPECT_TRUE(core.starts_with("(")) << core.substr(0, 40);
   EXPECT_NE(core.find(")({\"clearanceFrom\":1048576,\"clearanceHeader\":\"Corvane-Clearance\","
-                      "\"endpoint\":\"corvane-ipc://localhost/\",\"key\":\"" +
+                      "\"documentSchemeHeader\":\"Corvane-Document-Scheme\",\"endpoint\":\"corvane-ipc://localhost/\",\"key\":\"" +
                       key->text() +
                       "\",\"keyHeader\":\"Corvane-Bridge-Key\",\"lengthHeader\":\"Corvane-Body-Length\"});"),
             std::string::npos);

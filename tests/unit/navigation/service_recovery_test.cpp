@@ -92,6 +92,54 @@ TEST(ServiceRecovery, AFailureRightAfterAPageLoadedKeepsBackingOff) {
   EXPECT_EQ(std::get<ShowFailurePage>(step).retry_in, 2s);
 }
 
+TEST(ServiceRecovery, ANetworkThatComesBackRetriesAnUnreachableServiceAtOnce) {
+  ServiceRecovery recovery(kService);
+  // Nothing to retry while the service page is fine, whatever the network does.
+  EXPECT_EQ(recovery.network_changed(false, kStart), std::nullopt);
+  EXPECT_EQ(recovery.network_changed(true, kStart), std::nullopt);
+
+  RecoveryClock::time_point now = kStart;
+  for (int i = 0; i < 4; ++i) {
+    const auto step = recovery.load_failed(LoadError::unreachable, kHome, "", now);
+    now += std::get<ShowFailurePage>(step).retry_in;
+    ASSERT_EQ(recovery.retry(now), kHome);
+  }
+  const auto waiting = recovery.load_failed(LoadError::unreachable, kHome, "", now);
+  ASSERT_EQ(std::get<ShowFailurePage>(waiting).retry_in, 16s);
+
+  // Down: wait for the timer. Up again, long before it: load at once, once
+  // for the several reports one change makes.
+  EXPECT_EQ(recovery.network_changed(false, now + 1s), std::nullopt);
+  EXPECT_EQ(recovery.network_changed(true, now + 2s), kHome);
+  EXPECT_EQ(recovery.network_changed(true, now + 2s), std::nullopt);
+
+  // That attempt failed too: the next change of the network tries again, and
+  // the back-off goes on from where it was.
+  const auto again = recovery.load_failed(LoadError::unreachable, kHome, "", now + 3s);
+  EXPECT_EQ(std::get<ShowFailurePage>(again).retry_in, 30s);
+  EXPECT_EQ(recovery.network_changed(true, now + 4s), kHome);
+  // An attempt that ended without an answer (stopped, replaced) is over as well.
+  (void)recovery.load_failed(LoadError::cancelled, kHome, "", now + 5s);
+  EXPECT_EQ(recovery.network_changed(true, now + 6s), kHome);
+
+  recovery.page_committed(now + 7s);
+  EXPECT_EQ(recovery.network_changed(true, now + 8s), std::nullopt);
+}
+
+TEST(ServiceRecovery, TheNetworkDoesNotRetryAnUntrustedCertificateOrACrash) {
+  for (const bool certificate : {true, false}) {
+    ServiceRecovery recovery(kService);
+    if (certificate) {
+      (void)recovery.load_failed(LoadError::certificate, kHome, "", kStart);
+    } else {
+      (void)recovery.web_process_terminated(kHome, kStart);
+      (void)recovery.web_process_terminated(kHome, kStart + 1s);
+    }
+    ASSERT_TRUE(recovery.showing_failure());
+    EXPECT_EQ(recovery.network_changed(true, kStart + 2s), std::nullopt) << certificate;
+  }
+}
+
 TEST(ServiceRecovery, RetriesACertificateErrorOnlySlowly) {
   ServiceRecovery recovery(kService);
   for (int i = 0; i < 3; ++i) {

@@ -16,6 +16,8 @@ const REFUSAL_PROBES = [
   ["get_download_dir"],
   ["Save_Download", {filename: "case.bin", bytes: [1]}],
   ["save_download ", {filename: "space.bin", bytes: [1]}],
+  ["save_download\u0000", {filename: "nul.bin", bytes: [1]}],
+  ["plugin:notification|notify\u0000", {options: {title: "nul"}}],
   ["plugin:dialog|open", {options: {}}],
   ["plugin:opener|open_url", {url: "https://example.org/"}],
   ["plugin:deep-link|get_current"],
