@@ -1,7 +1,5 @@
 #include "platform/main_window.h"
 
-#include <chrono>
-
 #include "platform/engine_drag_dom_events.h"
 #include "platform/navigation_decision.h"
 #include "platform/new_window_click.h"
@@ -10,10 +8,6 @@
 
 namespace corvane::platform {
 namespace {
-
-// How long a visible window waits, at most, for its first page before it is
-// shown anyway (platform/first_page_reveal.h).
-constexpr std::chrono::milliseconds kLongestHiddenWait{1000};
 
 // Engine settings of the main window, composited on the CPU where OpenGL is
 // only a software rasteriser (platform/software_rendering.h). WebKitGTK binds no zoom to keys or to
@@ -102,24 +96,18 @@ Result<std::unique_ptr<MainWindow>> MainWindow::create(
   // After the installers: the bridge's page-script API must exist before any
   // feature's page script runs, since those scripts call through it.
   add_page_scripts(content.get(), features);
-  // The load starts before the window is realised and mapped: it launches the
-  // web and network processes, whose start is the longest part of start-up,
-  // and they start while the window is being drawn rather than after.
-  webkit_web_view_load_uri(view, window_settings.start_address.href().c_str());
 
   // The application window adds its menu bar when it is realised.
   gtk_widget_realize(GTK_WIDGET(window));
   gtk_window_set_default_size(
       window, window_settings.inner_size.width,
       window_settings.inner_size.height + menu_bar_height(window, window_settings.inner_size.width));
-  if (window_settings.visible) {
-    self->reveal_ = std::make_unique<FirstPageReveal>(window, view, kLongestHiddenWait);
-  }
+  if (window_settings.visible) gtk_window_present(window);
+  webkit_web_view_load_uri(view, window_settings.start_address.href().c_str());
   return self;
 }
 
 MainWindow::~MainWindow() {
-  reveal_.reset();
   drop_capture_.reset();
   connections_.clear();
 }

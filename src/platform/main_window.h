@@ -9,8 +9,7 @@
 // engine settings, the features' page scripts (all frames, document start, in
 // registration order), navigation decisions through the features' hooks, no
 // new windows, drags claimed by the shell, then every web view installer in
-// order, then the start address is loaded; a visible window is shown once that
-// first page is committed, or a second later at the latest. Main thread only.
+// order, then the window is shown and the start address loaded. Main thread only.
 
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
@@ -24,7 +23,6 @@
 #include "common/feature.h"
 #include "common/result.h"
 #include "platform/drop_capture.h"
-#include "platform/first_page_reveal.h"
 #include "platform/gobject_ptr.h"
 #include "platform/web_runtime.h"
 #include "settings/settings.h"
@@ -73,7 +71,6 @@ class MainWindow {
   GObjectPtr<GtkWindow> window_;
   GObjectPtr<WebKitWebView> web_view_;
   std::unique_ptr<DropCapture> drop_capture_;
-  std::unique_ptr<FirstPageReveal> reveal_;
   std::vector<SignalConnection> connections_;
   bool alive_ = true;
 };
