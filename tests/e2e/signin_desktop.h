@@ -36,23 +36,25 @@ inline void write_file(const fs::path& file, const std::string& text, bool execu
 }
 
 // A program registered as the desktop's default handler for http, https and a
-// scheme of no browser's, recording every address it is started with.
+// scheme of no browser's, recording every address it is started with, and the
+// drawing settings it was started with (which the shell may choose for itself).
 class RecordingBrowser {
  public:
-  explicit RecordingBrowser(const TempHome& home) : log_(home.root() / "browser.log") {
+  explicit RecordingBrowser(const TempHome& home)
+      : log_(home.root() / "browser.log"), drawing_log_(home.root() / "browser-drawing.log") {
     const fs::path script = home.root() / "browser.sh";
-    write_file(script, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + log_.string() + "'\n", true);
+    write_file(script,
+               "#!/bin/sh\nprintf '%s\\n' \"GSK_RENDERER=${GSK_RENDERER-}\" \"GDK_DEBUG=${GDK_DEBUG-}\" > '" +
+                   drawing_log_.string() + "'\nprintf '%s\\n' \"$1\" >> '" + log_.string() + "'\n",
+               true);
     write_file(home.data() / "applications" / "recording-browser.desktop",
                "[Desktop Entry]\nType=Application\nName=Recording browser\nExec=" + script.string() +
                    " %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;x-scheme-handler/x-corvane-test;\n");
   }
 
-  std::vector<std::string> opened() const {
-    std::vector<std::string> lines;
-    std::ifstream in(log_);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
+  std::vector<std::string> opened() const { return lines_of(log_); }
+  // The drawing settings of the last start.
+  std::vector<std::string> drawing_settings() const { return lines_of(drawing_log_); }
 
   // Waits until `count` addresses have been recorded; returns what was.
   std::vector<std::string> wait_for(std::size_t count, std::chrono::milliseconds timeout = 10s) const {
@@ -67,7 +69,15 @@ class RecordingBrowser {
   }
 
  private:
+  static std::vector<std::string> lines_of(const fs::path& file) {
+    std::vector<std::string> lines;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
   fs::path log_;
+  fs::path drawing_log_;
 };
 
 // Declares the test build of the shell as the handler of "corvane" links and

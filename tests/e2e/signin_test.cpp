@@ -58,6 +58,9 @@ TEST_F(SignInPage, OpensInTheBrowserWhileTheWindowStays) {
     EXPECT_EQ((*after)["href"], kStart);
   }
   expect_handed_over("location", kService + "/desktop-auth");
+  // Without a GPU the shell draws on the CPU and turns GTK's GL off for
+  // itself; the browser it starts gets the desktop's own settings.
+  EXPECT_EQ(browser.drawing_settings(), (std::vector<std::string>{"GSK_RENDERER=", "GDK_DEBUG="}));
   // The service never saw the sign-in page requested.
   EXPECT_EQ(requested_paths(service, "/desktop-auth?"), std::vector<std::string>{});
   EXPECT_EQ(requested_paths(service, "/desktop-auth/"), std::vector<std::string>{});
