@@ -27,6 +27,7 @@ std::string drag_file_onto(const TempHome& home, WindowId target, const std::fil
   ShellOptions source_options;
   source_options.program = ShellOptions::drag_source_program();
   source_options.arguments = {file.string()};
+  source_options.environment = desktop_helper_environment();
   ShellProcess source(home, source_options);
   const std::optional<WindowId> source_window = wait_for_window(source.pid(), 20s, "drag-source");
   EXPECT_TRUE(source_window);
@@ -52,8 +53,14 @@ std::string drag_file_onto(const TempHome& home, WindowId target, const std::fil
   return source.standard_output();
 }
 
-// The page's own handlers saw no drag event of any kind.
-void expect_page_saw_no_drag(const TestService& service) {
+// The page's own handlers saw no drag event of any kind. The page reports in
+// order, so a click after the drag, once reported, comes after any drag event
+// the page saw.
+void expect_page_saw_no_drag(const TestService& service, WindowId window) {
+  const std::optional<Geometry> page = window_geometry(window);
+  ASSERT_TRUE(page);
+  pointer("click", page->x + page->width / 2, page->y + page->height / 2);
+  ASSERT_TRUE(service.wait_for_report("clicked"));
   for (const RecordedRequest& request : service.requests()) {
     if (request.path.rfind("/report/page-drag", 0) != 0) continue;
     ADD_FAILURE() << "the page saw " << request.body;
@@ -82,13 +89,8 @@ TEST(DragAndDrop, AFileDroppedOnThePageIsTakenByTheShellAndNeverReachesThePagesD
   EXPECT_NE(outcome.find("drag-begin"), std::string::npos) << outcome;
   // The positive control: somebody in the shell's window took the drop.
   EXPECT_NE(outcome.find("dnd-finished"), std::string::npos) << outcome;
-  // ... and it was not the page. A click after the drag is reported after
-  // any drag event the page saw.
-  const std::optional<Geometry> page = window_geometry(*shell_window);
-  ASSERT_TRUE(page);
-  pointer("click", page->x + page->width / 2, page->y + page->height / 2);
-  ASSERT_TRUE(service.wait_for_report("clicked"));
-  expect_page_saw_no_drag(service);
+  // ... and it was not the page.
+  expect_page_saw_no_drag(service, *shell_window);
   close_shell(shell, *shell_window);
 }
 
@@ -120,8 +122,7 @@ TEST(DragAndDrop, ALocalPageListeningToTheShellsDragEventsGetsThePathsAndPositio
   // Dropped in the middle of the page, in logical pixels of the web view.
   EXPECT_NEAR(drop->body["position"]["x"].get<double>(), 720, 40);
   EXPECT_GT(drop->body["position"]["y"].get<double>(), 300);
-  std::this_thread::sleep_for(1s);
-  expect_page_saw_no_drag(service);
+  expect_page_saw_no_drag(service, *shell_window);
   close_shell(shell, *shell_window);
 }
 

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +22,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "harness/harness.h"
 
@@ -46,7 +49,19 @@ class Probe {
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     char* argv[] = {const_cast<char*>(path), const_cast<char*>(option), nullptr};
-    if (::posix_spawn(&pid_, path, &actions, nullptr, argv, environ) != 0) {
+    std::vector<std::string> settings;
+    for (const auto& [name, value] : desktop_helper_environment()) settings.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+      const std::string_view text = *entry;
+      const bool replaced = std::any_of(settings.begin(), settings.end(), [&](const std::string& setting) {
+        return text.starts_with(setting.substr(0, setting.find('=') + 1));
+      });
+      if (!replaced) envp.push_back(*entry);
+    }
+    for (std::string& setting : settings) envp.push_back(setting.data());
+    envp.push_back(nullptr);
+    if (::posix_spawn(&pid_, path, &actions, nullptr, argv, envp.data()) != 0) {
       throw std::runtime_error("could not start the probe");
     }
     posix_spawn_file_actions_destroy(&actions);

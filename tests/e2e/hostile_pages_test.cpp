@@ -111,6 +111,7 @@ class HostilePages : public ::testing::Test {
   // The shell's RSS once it has come back within `tolerance` of `before`,
   // or its last figure after `timeout`.
   long settled_rss(long before, double tolerance, std::chrono::seconds timeout) const {
+    if (!kMemoryComesBack) return rss();
     const auto until = std::chrono::steady_clock::now() + timeout;
     long now = rss();
     while (now > before * (1.0 + tolerance) && std::chrono::steady_clock::now() < until) {
@@ -126,6 +127,12 @@ class HostilePages : public ::testing::Test {
       EXPECT_EQ(errors.find(sign), std::string::npos) << sign << " in:\n" << errors;
     }
   }
+
+  // In the `asan` build freed memory waits in ASan's quarantine and the
+  // shadow pages stay mapped, so the shell's RSS never comes back and says
+  // nothing about what it holds; there LeakSanitizer checks that instead,
+  // when the harness closes the shell.
+  static constexpr bool kMemoryComesBack = !kSanitizedBuild;
 
   TestService service_;
   TempHome home_;
@@ -176,7 +183,9 @@ TEST_F(HostilePages, TenThousandCallsAtOnceEachGetOneReplyAndMemoryComesBack) {
   EXPECT_EQ(saved, 20U);
   // The page's timer kept firing while the shell answered the calls.
   EXPECT_GT(r["ticks"].get<int>(), 0);
-  EXPECT_LE(after, before * 1.10) << "RSS before " << before << " KiB, after " << after << " KiB";
+  if (kMemoryComesBack) {
+    EXPECT_LE(after, before * 1.10) << "RSS before " << before << " KiB, after " << after << " KiB";
+  }
   expect_no_engine_complaint();
 }
 
@@ -250,7 +259,9 @@ TEST_F(HostilePages, CallsOfRemovedFramesAndPagesThatLeaveAreAnsweredAndFreed) {
   std::cout << "pending rounds: shell RSS KiB before " << rss_before << ", after " << rss_after
             << "; threads before " << threads_before << ", after " << threads_after << "\n";
   EXPECT_TRUE(shell_->running());
-  EXPECT_LE(rss_after, rss_before * 1.10);
+  if (kMemoryComesBack) {
+    EXPECT_LE(rss_after, rss_before * 1.10);
+  }
   EXPECT_LE(threads_after, threads_before + 2);
   expect_no_engine_complaint();
 }

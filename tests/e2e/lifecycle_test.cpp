@@ -55,17 +55,21 @@ TEST(Lifecycle, CommandLineArgumentsChangeNothing) {
   EXPECT_EQ(loaded->body["height"], 900);
   const std::optional<WindowId> window = wait_for_window(shell.pid());
   ASSERT_TRUE(window);
+  // No second window. The window manager maps a window some time after the
+  // shell asks for it, and nothing the test can see is ordered after that
+  // request, so this one check waits a moment instead.
   std::this_thread::sleep_for(500ms);
   EXPECT_EQ(visible_windows(shell.pid()).size(), 1u);
-  for (const RecordedRequest& request : service.requests()) {
-    EXPECT_NE(request.path, "/elsewhere");
-  }
-  EXPECT_EQ(shell.standard_output(), "");
 
   ASSERT_TRUE(request_close(*window));
   const std::optional<Exit> exit = shell.wait_exit();
   ASSERT_TRUE(exit);
   EXPECT_EQ(exit->status, 0);
+  // Once the shell has ended, every request it made has been seen.
+  for (const RecordedRequest& request : service.requests()) {
+    EXPECT_NE(request.path, "/elsewhere");
+  }
+  EXPECT_EQ(shell.standard_output(), "");
 }
 
 TEST(Lifecycle, AnUnusableServiceHostStopsStartUpWithStatus101BeforeAnyWindow) {

@@ -56,7 +56,7 @@ TEST_F(Notifications, ServicePageNotifiesAndItsOtherShimsDoNothing) {
   const auto report = service_.wait_for_report("service");
   ASSERT_TRUE(report) << shell.standard_error();
   const json& r = report->body;
-  for (const char* key : {"bigId", "nullSilent", "positionalNullId", "inboxText", "alertMs"}) {
+  for (const char* key : {"bigId", "nullSilent", "positionalNullId", "inboxText", "alertReturned"}) {
     ASSERT_TRUE(r.contains(key)) << key << " in " << r;
   }
 
@@ -90,8 +90,10 @@ TEST_F(Notifications, ServicePageNotifiesAndItsOtherShimsDoNothing) {
   EXPECT_EQ(r["granted"], json({{"ok", true}, {"value", true}}));
   EXPECT_EQ(r["log"], refused("plugin:log|log"));
 
+  // alert() returned, and with nothing: the engine's own alert would have
+  // stopped the page until someone closed its dialog, and this report, sent
+  // after it, would never have come.
   EXPECT_EQ(r["alertReturned"], "undefined");
-  EXPECT_LT(r["alertMs"].get<double>(), 50.0);
   EXPECT_TRUE(r["confirmIsPromise"].get<bool>());
   EXPECT_EQ(r["confirm"], refused("plugin:dialog|confirm"));
   EXPECT_EQ(r["print"], refused("plugin:webview|print"));

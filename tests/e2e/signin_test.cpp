@@ -156,6 +156,10 @@ TEST_P(SignInPageOtherHost, StaysInTheWindow) {
   const std::string port = std::to_string(TestService::https_port());
   const std::string id = driver.send("location", "https://" + std::string(GetParam()) + ":" + port + "/desktop-auth");
   EXPECT_TRUE(driver.left_during(id));
+  // Leaving shows the navigation was let through, but the desktop starts a
+  // browser in its own time, and with the driver page gone (the engine's
+  // error page is in the window) no later hand-over can be asked for to wait
+  // on. So this waits a moment instead.
   std::this_thread::sleep_for(1s);
   EXPECT_EQ(browser.opened(), std::vector<std::string>{});
 }

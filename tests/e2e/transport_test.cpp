@@ -68,8 +68,10 @@ TEST_F(Transport, ARefusedPagesGigabyteBodyIsNeverReadIntoTheShell) {
   const Memory before = memory["before"];
   const Memory after = memory["after"];
   ASSERT_GT(before.rss, 0);
-  // A few MiB at most, where reading the body would take a GiB.
-  constexpr long kFewMiB = 8 * 1024;
+  // A few MiB at most, where reading the body would take a GiB. Under ASan
+  // every allocation carries red zones and freed memory waits in quarantine,
+  // so the case's ordinary work alone grows RSS by more than that there.
+  constexpr long kFewMiB = (kSanitizedBuild ? 64 : 8) * 1024;
   EXPECT_LT(after.rss - before.rss, kFewMiB) << "RSS " << before.rss << " -> " << after.rss << " KiB";
   EXPECT_LT(after.peak - before.peak, kFewMiB)
       << "peak RSS " << before.peak << " -> " << after.peak << " KiB";

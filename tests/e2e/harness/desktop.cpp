@@ -95,9 +95,24 @@ void request_size(WindowId window, int width, int height) {
                std::to_string(height)});
 }
 
+namespace {
+
+// Xlib's default handler ends the process on any error; a window that has
+// gone away in the meantime must only make the request fail.
+int last_x_error = Success;
+
+int note_x_error(Display*, XErrorEvent* error) {
+  last_x_error = error->error_code;
+  return 0;
+}
+
+}  // namespace
+
 bool request_close(WindowId window) {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return false;
+  last_x_error = Success;
+  XErrorHandler previous = XSetErrorHandler(&note_x_error);
   XEvent event{};
   event.xclient.type = ClientMessage;
   event.xclient.window = window;
@@ -106,9 +121,10 @@ bool request_close(WindowId window) {
   event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
   event.xclient.data.l[1] = CurrentTime;
   const Status sent = XSendEvent(display, window, False, NoEventMask, &event);
-  XFlush(display);
+  XSync(display, False);
   XCloseDisplay(display);
-  return sent != 0;
+  XSetErrorHandler(previous);
+  return sent != 0 && last_x_error == Success;
 }
 
 bool screenshot(const std::filesystem::path& file) {

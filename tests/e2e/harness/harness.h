@@ -23,6 +23,7 @@
 #include "harness/desktop.h"
 #include "harness/process_tree.h"
 #include "harness/processes.h"
+#include "harness/sanitizer_report.h"
 #include "harness/screen_colours.h"
 #include "harness/shell_process.h"
 #include "harness/test_service.h"

@@ -12,7 +12,11 @@
 #include <stdexcept>
 #include <thread>
 
+#include "harness/desktop.h"
 #include "harness/processes.h"
+#include "harness/sanitizer_report.h"
+
+#include <gtest/gtest.h>
 
 extern char** environ;
 
@@ -48,7 +52,8 @@ std::filesystem::path ShellOptions::drag_source_program() { return CORVANE_E2E_D
 std::filesystem::path ShellOptions::picker_probe_program() { return CORVANE_E2E_PICKER_PROBE; }
 
 ShellProcess::ShellProcess(const TempHome& home, ShellOptions options)
-    : output_(home.root() / ("stdout-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)))),
+    : program_(options.program),
+      output_(home.root() / ("stdout-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)))),
       error_(home.root() / ("stderr-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)))) {
   become_subreaper();
   std::map<std::string, std::string> environment;
@@ -90,7 +95,20 @@ ShellProcess::ShellProcess(const TempHome& home, ShellOptions options)
 }
 
 ShellProcess::~ShellProcess() {
+  if (!exit_ && kSanitizedBuild) close_for_leak_check();
   if (!exit_) kill_now();
+  if (const auto report = sanitizer_report(standard_error())) {
+    ADD_FAILURE() << program_ << " (pid " << pid_ << ") reported:\n" << *report;
+  }
+}
+
+// A killed process is never checked for leaks: under the sanitizers the shell
+// is closed the way a user closes it, so that LeakSanitizer looks at what it
+// still holds when it ends. One that does not end in time is killed.
+void ShellProcess::close_for_leak_check() {
+  const std::vector<WindowId> windows = visible_windows(pid_);
+  if (windows.empty() || !request_close(windows.front())) return;
+  (void)wait_exit(20s);
 }
 
 std::optional<Exit> ShellProcess::wait_exit(std::chrono::milliseconds timeout) {

@@ -65,7 +65,9 @@ class ShellProcess {
  public:
   // Starts the program with `home`'s folders; `home` must outlive the process.
   ShellProcess(const TempHome& home, ShellOptions options = {});
-  ~ShellProcess();  // kills the process if it still runs
+  // Kills the process if it still runs (closes its window first in the
+  // sanitizer build), and fails the case if a sanitizer reported anything.
+  ~ShellProcess();
   ShellProcess(const ShellProcess&) = delete;
   ShellProcess& operator=(const ShellProcess&) = delete;
 
@@ -79,6 +81,9 @@ class ShellProcess {
   std::string standard_error() const;
 
  private:
+  void close_for_leak_check();
+
+  std::filesystem::path program_;
   pid_t pid_ = -1;
   std::optional<Exit> exit_;
   std::filesystem::path output_;
