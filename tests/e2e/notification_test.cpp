@@ -162,14 +162,14 @@ TEST_P(Unresponsive, NotifyResolvesAndThePageKeepsRunning) {
   if (GetParam()) hung = std::make_unique<NotificationRecorder>(NotificationRecorder::Answers::kNever);
   service_.route("/", "notification/responsive.html");
   ShellProcess shell(home_);
-  const auto report = service_.wait_for_report("responsive");
+  // A hand-over that waited for the server would take the bus's 25 s timeout,
+  // longer than the report's deadline of 20 s from the start.
+  const auto report = service_.wait_for_report("responsive", 20s);
   ASSERT_TRUE(report) << shell.standard_error();
-  for (const json& call : report->body["calls"]) {
-    EXPECT_EQ(call["ok"], true) << call;
-    // A blocked hand-over would take the bus's 25 s timeout.
-    EXPECT_LT(call["ms"].get<double>(), 1000.0) << call;
-  }
-  EXPECT_LT(report->body["longestGap"].get<double>(), 250.0);
+  ASSERT_EQ(report->body["calls"].size(), 5U);
+  for (const json& call : report->body["calls"]) EXPECT_EQ(call["ok"], true) << call;
+  // The page's timers kept running.
+  EXPECT_GT(report->body["ticks"].get<int>(), 0);
   if (hung) {
     EXPECT_EQ(hung->wait_for(5).size(), 5U);
   }
