@@ -1,7 +1,8 @@
 // A session bus address that leads nowhere: the shell shows the service page
-// all the same. A program of its own, so that its X server has never seen
-// an accessibility bus that another test's session started (the root
-// window would still announce it, and with no session bus nothing else could).
+// all the same, and closing its window ends it cleanly. A program of its own,
+// so that its X server has never seen an accessibility bus that another
+// test's session started (the root window would still announce it, and with
+// no session bus nothing else could).
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@
 namespace corvane::e2e {
 namespace {
 
-TEST(NoSessionBus, TheServicePageLoadsAndTheShellKeepsRunning) {
+TEST(NoSessionBus, TheServicePageLoadsAndClosingTheWindowEndsWithStatusZero) {
   TestService service;
   service.route("/", "startup/index.html");
   TempHome home;
@@ -18,8 +19,16 @@ TEST(NoSessionBus, TheServicePageLoadsAndTheShellKeepsRunning) {
   options.environment["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=/nonexistent/bus";
   ShellProcess shell(home, options);
   ASSERT_TRUE(service.wait_for_report("loaded")) << shell.standard_error();
-  ASSERT_TRUE(wait_for_window(shell.pid()));
+  const std::optional<WindowId> window = wait_for_window(shell.pid());
+  ASSERT_TRUE(window);
   EXPECT_TRUE(shell.running()) << shell.standard_error();
+
+  ASSERT_TRUE(request_close(*window));
+  const std::optional<Exit> exit = shell.wait_exit();
+  ASSERT_TRUE(exit) << shell.standard_error();
+  EXPECT_EQ(exit->status, 0) << shell.standard_error();
+  EXPECT_FALSE(exit->signal) << shell.standard_error();
+  EXPECT_EQ(shell.standard_error().find("CRITICAL"), std::string::npos) << shell.standard_error();
 }
 
 }  // namespace
