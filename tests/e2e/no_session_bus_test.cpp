@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "harness/harness.h"
 
 namespace corvane::e2e {
@@ -22,6 +25,17 @@ TEST(NoSessionBus, TheServicePageLoadsAndClosingTheWindowEndsWithStatusZero) {
   const std::optional<WindowId> window = wait_for_window(shell.pid());
   ASSERT_TRUE(window);
   EXPECT_TRUE(shell.running()) << shell.standard_error();
+  // Accessibility stays on: the accessibility bus the desktop announces
+  // (here started through a session bus launched for the X display) holds
+  // the main window.
+  const std::vector<std::string> accessible_windows = wait_until(
+      [] {
+        std::vector<std::string> names = accessible_window_names();
+        std::erase_if(names, [](const std::string& name) { return name != "Corvane"; });
+        return names;
+      },
+      10s);
+  EXPECT_EQ(accessible_windows.size(), 1u) << shell.standard_error();
 
   ASSERT_TRUE(request_close(*window));
   const std::optional<Exit> exit = shell.wait_exit();
