@@ -1,8 +1,8 @@
 // A session bus address that leads nowhere: the shell shows the service page
-// all the same, and closing its window ends it cleanly. A program of its own,
-// so that its X server has never seen an accessibility bus that another
-// test's session started (the root window would still announce it, and with
-// no session bus nothing else could).
+// all the same, its window stays accessible, and closing it ends the shell
+// cleanly. A program of its own, so that its X server has never seen an
+// accessibility bus that another test's session started (the root window
+// would still announce it, and with no session bus nothing else could).
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 namespace corvane::e2e {
 namespace {
 
-TEST(NoSessionBus, TheServicePageLoadsAndClosingTheWindowEndsWithStatusZero) {
+TEST(NoSessionBus, TheServicePageLoadsAccessiblyAndClosingTheWindowEndsWithStatusZero) {
   TestService service;
   service.route("/", "startup/index.html");
   TempHome home;
