@@ -18,6 +18,7 @@
 #include "platform/gobject_ptr.h"
 #include "platform/main_window.h"
 #include "platform/software_rendering.h"
+#include "platform/toolkit_accessibility_paths.h"
 #include "platform/web_runtime.h"
 #include "platform/window_control.h"
 #include "settings/settings.h"
@@ -87,7 +88,8 @@ class Shell {
 
   // Step 6, once the toolkit is up: the window runtime, the default menu and
   // the features' own setup, in registration order.
-  static void on_startup(GApplication*, gpointer data) {
+  static void on_startup(GApplication* application, gpointer data) {
+    platform::keep_accessible_objects_named_without_session_bus(application);
     auto* self = static_cast<Shell*>(data);
     Result<void> assembled = self->assemble();
     if (!assembled) fatal("error while running the application: " + assembled.error());

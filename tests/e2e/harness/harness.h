@@ -20,6 +20,7 @@
 // Pages report with fetch("/report/<name>", {method: "POST", body: JSON.stringify(...)}).
 // pages/report.js offers report(name, value) for that.
 
+#include "harness/accessibility_bus.h"
 #include "harness/desktop.h"
 #include "harness/process_tree.h"
 #include "harness/processes.h"
