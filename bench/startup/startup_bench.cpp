@@ -154,6 +154,7 @@ int main(int argc, char** argv) {
   ShellOptions surf;
   surf.program = "/usr/bin/surf";
   surf.arguments = {"-t", TestService::https_origin() + "/"};
+  const std::size_t peer_index = contenders.size();  // the ratios are against this one
   contenders.emplace_back("surf", surf, false);
   // For reference: the same page over plain HTTP, with no TLS at all.
   ShellOptions surf_http = surf;
@@ -178,7 +179,7 @@ int main(int argc, char** argv) {
     std::printf("\n");
   }
 
-  const Contender& peer = contenders[contenders.size() - 2];
+  const Contender& peer = contenders[peer_index];
   std::printf("\nmedians over %d runs (load average before %s, after %s)\n", runs,
               load_before.c_str(), load_average().c_str());
   std::printf("| %-34s |", "");
